@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/SystemTime.h"
+
+#include <cstdint>
+
+// One coordinate as NMEA gives it.
+struct GpsCoord
+{
+    std::uint8_t byDegrees = 0;
+    double dMinutes = 0.0;
+    char cHemisphere = 0;
+};
+
+// The latest values received; each field keeps its last value, possibly from different sentences.
+struct GpsFix
+{
+    SystemTime stTime;              // 1900-01-01 00:00:00.000 until the first valid RMC
+    GpsCoord lat{0, 0.0, 'N'};
+    GpsCoord lon{0, 0.0, 'E'};
+    double dSpeed = 0.0;            // km/h
+    double dCourse = 0.0;           // degrees true
+    std::int32_t nAltitude = 0;     // whole metres above mean sea level
+};
+
+// The notification the reader posts per line or status change, with one of the kinds below.
+constexpr unsigned WM_GPSDATA = 1024 + 100;
+constexpr int GPSDATA_STATUS = 0;
+constexpr int GPSDATA_GGA = 1;
+constexpr int GPSDATA_RMC = 2;
+constexpr int GPSDATA_VTG = 4;

@@ -1,0 +1,41 @@
+#include "platform/SystemTime.h"
+
+namespace {
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+// Days from 1601-01-01 to the given date (proleptic Gregorian).
+std::int64_t DaysSince1601(int y, int m, int d)
+{
+    const std::int64_t yy = y - 1601;
+    std::int64_t days = yy * 365 + yy / 4 - yy / 100 + yy / 400;
+    for (int i = 1; i < m; ++i)
+        days += DaysInMonth(y, i);
+    return days + d - 1;
+}
+
+} // namespace
+
+bool SystemTimeToFileTime(const SystemTime& st, std::int64_t* out)
+{
+    // 30827 is the last year whose count still fits the signed 64-bit range.
+    if (st.wYear < 1601 || st.wYear > 30827)
+        return false;
+    if (st.wMonth < 1 || st.wMonth > 12)
+        return false;
+    if (st.wDay < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth))
+        return false;
+    if (st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 || st.wMilliseconds > 999)
+        return false;
+    const std::int64_t days = DaysSince1601(st.wYear, st.wMonth, st.wDay);
+    const std::int64_t ms = ((days * 24 + st.wHour) * 60 + st.wMinute) * 60000
+                            + st.wSecond * 1000 + st.wMilliseconds;
+    *out = ms * 10000;
+    return true;
+}

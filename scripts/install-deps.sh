@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Verstel needs to build, run and test.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev                       # widgets, painting, regions, events
+  libasound2-dev alsa-utils          # sound output (ALSA)
+  libsndfile1-dev                    # WAV decoding
+  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig  # Times New Roman and Impact stand-ins
+  libgtest-dev libgmock-dev          # tests
+  libbenchmark-dev                   # benchmarks
+)
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,2 @@
+verstel_add_test(SystemTimeTest SOURCES SystemTimeTest.cpp LIBS verstel_platform LABELS platform)
+verstel_add_test(Cp1251Test SOURCES Cp1251Test.cpp LIBS verstel_platform LABELS platform)
