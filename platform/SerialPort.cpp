@@ -1,0 +1,149 @@
+#include "platform/SerialPort.h"
+
+// termios2 (any baud rate through BOTHER) lives in the kernel headers, which clash with
+// glibc's <termios.h>: this file uses only the kernel's.
+#include <asm/termbits.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Raw 8N1 at any speed. Hardware flow control stays as the driver reported it, as the
+// original left the DCB's flow control alone; software flow control would eat bytes.
+void MakeRaw(termios2& t, int baud)
+{
+    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    t.c_oflag &= ~OPOST;
+    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CBAUD | (CBAUD << IBSHIFT));
+    t.c_cflag |= CS8 | CREAD | CLOCAL | BOTHER | (BOTHER << IBSHIFT);
+    t.c_ispeed = static_cast<speed_t>(baud);
+    t.c_ospeed = static_cast<speed_t>(baud);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+}
+
+} // namespace
+
+CSerialPort::CSerialPort()
+    : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
+
+CSerialPort::~CSerialPort()
+{
+    Close();
+    CloseFd(m_wakeFd);
+}
+
+bool CSerialPort::DeviceName(int port, std::string* name)
+{
+    if (port >= 1000 || port < -99)
+        return false;
+    const std::string local = "com" + std::to_string(port);
+    struct stat st;
+    if (::lstat(local.c_str(), &st) == 0)
+        *name = local;
+    else
+        *name = "/dev/ttyS" + std::to_string(static_cast<long>(port) - 1);
+    return true;
+}
+
+int CSerialPort::Open(int port, int baud)
+{
+    Close();
+    std::string name;
+    if (!DeviceName(port, &name))
+        return -1;
+    // Non-blocking so that ReadByte can wait in poll() together with the wake-up event.
+    m_fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0)
+        return -1;
+    if (::ioctl(m_fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+        Close();
+        return -1;
+    }
+    termios2 t{};
+    if (::ioctl(m_fd, TCGETS2, &t) != 0) {
+        Close();
+        return -2;
+    }
+    MakeRaw(t, baud);
+    if (baud <= 0 || ::ioctl(m_fd, TCSETS2, &t) != 0) {
+        Close();
+        return -3;
+    }
+    return 0;
+}
+
+void CSerialPort::Close()
+{
+    CloseFd(m_fd);
+}
+
+CSerialPort::ReadResult CSerialPort::ReadOnce(std::uint8_t* byte)
+{
+    const ssize_t n = ::read(m_fd, byte, 1);
+    if (n == 1)
+        return ReadResult::Byte;
+    if (n == 0)
+        return ReadResult::DeviceError;  // a tty reads 0 bytes only after a hang-up
+    if (errno == EAGAIN || errno == EINTR)
+        return ReadResult::NoByte;
+    return ReadResult::DeviceError;      // EIO: unplugged adapter, closed pty
+}
+
+CSerialPort::ReadResult CSerialPort::ReadByte(std::uint8_t* byte)
+{
+    if (m_fd < 0)
+        return ReadResult::DeviceError;
+    // Try the read first: while bytes flow this costs one system call per byte.
+    const ReadResult first = ReadOnce(byte);
+    if (first != ReadResult::NoByte)
+        return first;
+
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    // Without an eventfd (descriptors exhausted) fall back to short waits so Stop still works.
+    const int nfds = m_wakeFd >= 0 ? 2 : 1;
+    const int r = ::poll(fds, nfds, m_wakeFd >= 0 ? -1 : 50);
+    if (r < 0)
+        return errno == EINTR ? ReadResult::NoByte : ReadResult::DeviceError;
+    if (nfds == 2 && (fds[1].revents & POLLIN))
+        return ReadResult::Interrupted;
+    if (fds[0].revents & POLLNVAL)
+        return ReadResult::DeviceError;
+    // After POLLHUP or POLLERR the read returns what is still buffered, then the error.
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+        return ReadOnce(byte);
+    return ReadResult::NoByte;
+}
+
+void CSerialPort::Interrupt()
+{
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+void CSerialPort::ClearInterrupt()
+{
+    if (m_wakeFd >= 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+    }
+}

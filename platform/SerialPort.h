@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// A serial port on a POSIX file descriptor: raw 8N1, taken exclusively (TIOCEXCL), any baud
+// rate (termios2 with BOTHER). ReadByte blocks until a byte arrives, but Interrupt, called
+// from another thread, makes it return at once.
+class CSerialPort
+{
+public:
+    enum class ReadResult { Byte, NoByte, Interrupted, DeviceError };
+
+    CSerialPort();
+    ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Port N is "comN" in the working directory when that name exists (even as a dangling
+    // symlink: the device is then missing), else "/dev/ttyS<N-1>". False when N needs more
+    // than three characters in decimal (>= 1000 or < -99).
+    static bool DeviceName(int port, std::string* name);
+
+    // Closes the port if it is open, then opens and configures it. 0 success; -1 the device
+    // cannot be named, opened or taken exclusively; -2 its settings cannot be read; -3 they
+    // cannot be set (baud <= 0 included). On failure the port is closed.
+    int Open(int port, int baud);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Reads one byte. NoByte: nothing read this time (try again); DeviceError: hang-up or
+    // I/O error (unplugged adapter, closed pty), the caller closes the port.
+    ReadResult ReadByte(std::uint8_t* byte);
+
+    // Thread-safe: wakes a ReadByte that waits, and every later one, until ClearInterrupt.
+    void Interrupt();
+    void ClearInterrupt();
+
+private:
+    ReadResult ReadOnce(std::uint8_t* byte);
+
+    int m_fd = -1;
+    int m_wakeFd = -1;  // eventfd, lives as long as the object
+};
