@@ -1,58 +1,80 @@
 #pragma once
+#include "gps/FormatCoord.h"
 #include "gps/GpsFix.h"
 #include "gps/GpsNotify.h"
 #include "platform/SerialPort.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
-// The link to the GPS receiver: a reader thread that assembles NMEA lines from the serial
-// port, checks and decodes them into m_fix, keeps a status text and notifies per line.
+// The link to the GPS receiver (Part 2.1): a reader thread that assembles NMEA lines from the
+// serial port, checks and decodes them into m_fix, keeps a status text and notifies per line.
 class CGpsReceiver
 {
 public:
+    // Lines of up to 127 characters, CR included, are accepted (the Part's 79 rejected the
+    // 82-character sentences NMEA 0183 allows and the 85-91 character ones RTK receivers send).
+    static constexpr std::size_t kMaxLine = 127;
+
     CGpsReceiver();
-    ~CGpsReceiver();
+    ~CGpsReceiver();  // Stop()
     CGpsReceiver(const CGpsReceiver&) = delete;
     CGpsReceiver& operator=(const CGpsReceiver&) = delete;
 
+    // Opens m_nPort at m_nBaud: 0, or -1/-2/-3 (see CSerialPort::Open). Reader thread only
+    // while the link runs.
     int Open();
+    // Only while stopped (a running link is stopped first). The reader opens the port.
     void Start(int port, int baud, IGpsNotify* notify, unsigned msg);
+    // Ends the reader thread and closes the port; nothing is posted after it returns.
+    // Returns within a few milliseconds, also while the reader waits for a byte or a retry.
     void Stop();
+    // Sets the notification target without starting the reader, for feeding bytes with
+    // HandleByte (tools, tests). Only while stopped.
+    void SetNotifyTarget(IGpsNotify* notify, unsigned msg);
 
-    // Feeds one byte through line assembly, checksum and decoding, exactly as the reader
-    // thread does, notifying the target as the reader would. Used by the reader and by tools.
+    // One byte through line assembly, checksum test and decoding, notifying the target as
+    // the reader does; the reader thread calls exactly this.
     void HandleByte(std::uint8_t byte);
 
     // Guards m_szStatus and m_fix; the UI thread holds it while it copies them.
     mutable std::mutex m_lock;
 
-    char m_szStatus[80] = {};   // Windows-1251
+    char m_szStatus[80] = {};           // Windows-1251, at most 79 characters
     GpsFix m_fix;
-    char m_szLine[80] = {};
-    CSerialPort m_hPort;        // closed when not IsOpen()
+    char m_szLine[kMaxLine + 1] = {};   // the line being assembled (reader thread only)
+    CSerialPort m_hPort;                // closed when !IsOpen()
     int m_nPort = 1;
     int m_nBaud = 4800;
-    IGpsNotify* m_hWndNotify = nullptr;
+    IGpsNotify* m_hWndNotify = nullptr; // nullptr: nobody is notified
     unsigned m_uNotifyMsg = 0;
-    std::thread m_hThread;      // not joinable when there is no reader
+    std::thread m_hThread;              // not joinable when there is no reader
     std::atomic<bool> m_bRunning{false};
 
     int ReadLoop();
     void SetStatus(const char* text);
     bool VerifyChecksum() const;
+    // Decoding of m_szLine into m_fix (GpsDecode.cpp): the kind, GPSDATA_*.
     int DecodeLine();
     int ParseGGA();
     int ParseRMC();
     int ParseVTG();
 
 private:
+    void RunOpeningCycle();
+    bool WaitRetryPeriod();
+    void AppendToLine(std::uint8_t byte);
+    void RejectLine();
     void CompleteLine();
+    void ClearLine();
+    void CopyStatus(const char* text, std::size_t length);
     void Post(int kind);
-};
 
-// Text of a coordinate, Windows-1251, at most 16 characters: selector 1 is a latitude,
-// anything else a longitude. out must hold at least 17 bytes.
-void FormatCoord(const GpsCoord& coord, int selector, char* out, std::size_t size);
+    std::size_t m_nLineLength = 0;      // characters in m_szLine
+    std::mutex m_waitLock;              // with m_wake: the retry pause that Stop cuts short
+    std::condition_variable m_wake;
+};

@@ -1,0 +1,196 @@
+#include "gps/GpsReceiver.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Status texts of Part 2.1, as Windows-1251 bytes.
+constexpr const char kOpenError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xEF\xEE\xF0\xF2\xE0.";  // Ошибка открытия порта.
+constexpr const char kWaiting[] = "\xCE\xE6\xE8\xE4\xE0\xED\xE8\xE5 \xF1\xE8\xE3\xED\xE0\xEB\xE0 GPS.";  // Ожидание сигнала GPS.
+#define READ_ERROR "\xCE\xF8\xE8\xE1\xEA\xE0 \xF7\xF2\xE5\xED\xE8\xFF \xE8\xE7 \xEF\xEE\xF0\xF2\xE0. "  // Ошибка чтения из порта.
+constexpr const char kNoCr[] = READ_ERROR "(1)";
+constexpr const char kBadChecksum[] = READ_ERROR "(2)";
+constexpr const char kBadByte[] = READ_ERROR "(3)";
+#undef READ_ERROR
+
+constexpr auto kRetryPeriod = std::chrono::milliseconds(500);
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+CGpsReceiver::CGpsReceiver() = default;
+
+CGpsReceiver::~CGpsReceiver()
+{
+    Stop();
+}
+
+int CGpsReceiver::Open()
+{
+    return m_hPort.Open(m_nPort, m_nBaud);
+}
+
+void CGpsReceiver::Start(int port, int baud, IGpsNotify* notify, unsigned msg)
+{
+    Stop();
+    m_nPort = port;
+    m_nBaud = baud;
+    m_hWndNotify = notify;
+    m_uNotifyMsg = msg;
+    // Set before the thread exists, so that a Stop right after Start cannot be undone.
+    m_bRunning = true;
+    m_hThread = std::thread([this] { ReadLoop(); });
+}
+
+void CGpsReceiver::Stop()
+{
+    m_bRunning = false;
+    {
+        // Taking the lock orders the flag before a waiter's test of it: no lost wake-up.
+        std::lock_guard<std::mutex> guard(m_waitLock);
+    }
+    m_wake.notify_all();
+    m_hPort.Interrupt();
+    if (m_hThread.joinable())
+        m_hThread.join();
+    m_hPort.ClearInterrupt();
+    m_hPort.Close();
+}
+
+void CGpsReceiver::SetNotifyTarget(IGpsNotify* notify, unsigned msg)
+{
+    m_hWndNotify = notify;
+    m_uNotifyMsg = msg;
+}
+
+int CGpsReceiver::ReadLoop()
+{
+    while (m_bRunning) {
+        if (!m_hPort.IsOpen()) {
+            RunOpeningCycle();
+            continue;
+        }
+        std::uint8_t byte = 0;
+        switch (m_hPort.ReadByte(&byte)) {
+        case CSerialPort::ReadResult::Byte:
+            HandleByte(byte);
+            break;
+        case CSerialPort::ReadResult::DeviceError:
+            m_hPort.Close();  // silently: the opening cycle reports from now on
+            break;
+        case CSerialPort::ReadResult::NoByte:
+        case CSerialPort::ReadResult::Interrupted:
+            break;
+        }
+    }
+    return 0;
+}
+
+void CGpsReceiver::RunOpeningCycle()
+{
+    while (m_bRunning && !m_hPort.IsOpen()) {
+        SetStatus(kOpenError);
+        if (!WaitRetryPeriod())
+            return;
+        if (Open() == 0)
+            SetStatus(kWaiting);
+    }
+}
+
+// False when Stop cut the wait short.
+bool CGpsReceiver::WaitRetryPeriod()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kRetryPeriod;
+    std::unique_lock<std::mutex> lock(m_waitLock);
+    return !m_wake.wait_until(lock, deadline, [this] { return !m_bRunning; });
+}
+
+void CGpsReceiver::SetStatus(const char* text)
+{
+    CopyStatus(text, std::strlen(text));
+    Post(GPSDATA_STATUS);
+}
+
+void CGpsReceiver::CopyStatus(const char* text, std::size_t length)
+{
+    if (length > sizeof m_szStatus - 1)
+        length = sizeof m_szStatus - 1;
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::memcpy(m_szStatus, text, length);
+    m_szStatus[length] = '\0';
+}
+
+void CGpsReceiver::Post(int kind)
+{
+    if (m_hWndNotify)
+        m_hWndNotify->PostGpsData(m_uNotifyMsg, kind);
+}
+
+void CGpsReceiver::HandleByte(std::uint8_t byte)
+{
+    if (byte == '\n')
+        CompleteLine();
+    else if (byte == '$') {
+        ClearLine();  // a new sentence: a partial line is dropped without a message
+        AppendToLine(byte);
+    } else if ((byte < 0x21 && byte != '\r') || m_nLineLength >= kMaxLine)
+        RejectLine();
+    else
+        AppendToLine(byte);
+}
+
+void CGpsReceiver::AppendToLine(std::uint8_t byte)
+{
+    m_szLine[m_nLineLength++] = static_cast<char>(byte);
+    m_szLine[m_nLineLength] = '\0';
+}
+
+void CGpsReceiver::ClearLine()
+{
+    m_nLineLength = 0;
+    m_szLine[0] = '\0';
+}
+
+void CGpsReceiver::RejectLine()
+{
+    SetStatus(kBadByte);
+    ClearLine();
+}
+
+void CGpsReceiver::CompleteLine()
+{
+    int kind = GPSDATA_STATUS;
+    if (m_nLineLength == 0 || m_szLine[m_nLineLength - 1] != '\r')
+        CopyStatus(kNoCr, sizeof kNoCr - 1);
+    else if (!VerifyChecksum())
+        CopyStatus(kBadChecksum, sizeof kBadChecksum - 1);
+    else {
+        // Set before decoding: every accepted sentence, known or not, becomes the status.
+        CopyStatus(m_szLine, m_nLineLength - 1);
+        kind = DecodeLine();
+    }
+    ClearLine();
+    Post(kind);
+}
+
+bool CGpsReceiver::VerifyChecksum() const
+{
+    if (m_szLine[0] == '\0')
+        return false;
+    const char* star = std::strchr(m_szLine + 1, '*');
+    if (!star)
+        return false;
+    // The checksum is an XOR of all bytes between the first character and the '*'.
+    unsigned sum = 0;
+    for (const char* p = m_szLine + 1; p < star; ++p)
+        sum ^= static_cast<unsigned char>(*p);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", sum);
+    return star[1] != '\0' && LowerAscii(star[1]) == hex[0] && LowerAscii(star[2]) == hex[1];
+}
