@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// An INI file read and written with the semantics of the Win32 private-profile functions:
+// section and key names match regardless of ASCII case, the first matching section and key
+// win, values are trimmed, other sections, keys and comments survive a write.
+//
+// Reading understands UTF-8 (with or without a byte-order mark), UTF-16LE and UTF-16BE with
+// a byte-order mark, and Windows-1251 (a file without a mark that is not valid UTF-8), with
+// LF or CRLF line ends. Texts given and returned are UTF-8.
+//
+// A write keeps the file's encoding and the line ends of every line it does not touch; new
+// lines take the line end of the file's first line. A new file is UTF-8 without a mark, LF.
+// The new content goes to "<path>.tmp" in the same directory, is flushed to disk and renamed
+// over the file, so that a power cut leaves the old or the new file, never a broken one.
+class CProfileFile
+{
+public:
+    explicit CProfileFile(std::string path);
+
+    // The value of the key, or the default text when the file, the section or the key is missing.
+    std::string GetString(std::string_view section, std::string_view key,
+                          std::string_view defaultText) const;
+
+    // Replaces or adds the key, creating the file and the section when needed. False when the
+    // file cannot be read or replaced (read-only file or directory, damaged encoding, full disk).
+    bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
+
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+};
