@@ -1,0 +1,24 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <variant>
+
+class CVerstelApp;
+
+// One key of section "Config": its format serves both for scanning and for printing.
+struct SettingKey
+{
+    using Member = std::variant<int CVerstelApp::*, double CVerstelApp::*>;
+
+    const char* szKey;
+    const char* szFormat;
+    const char* szDefault;
+    std::array<Member, 3> members;
+    std::size_t nMembers;
+};
+
+enum SettingKeyIndex { KEY_GPS, KEY_CITY, KEY_ROUTE, KEY_SOUND, KEY_SPEEDCONTR, KEY_ODOMETR, KEY_ACCEL, KEY_COUNT };
+
+extern const std::array<SettingKey, KEY_COUNT> kSettingKeys;
+
+constexpr const char* kSettingsSection = "Config";

@@ -1,0 +1,145 @@
+#include "app/VerstelApp.h"
+
+#include "app/SettingKeys.h"
+#include "app/SettingScan.h"
+#include "platform/ProfileFile.h"
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+CVerstelApp theApp;
+
+namespace {
+
+std::string CurrentDirectory()
+{
+    std::vector<char> buf(4096);
+    while (getcwd(buf.data(), buf.size()) == nullptr) {
+        if (errno != ERANGE)
+            return ".";  // the directory was removed: relative paths still resolve against it
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+LogFont MakeFont(const char16_t* face, int height, int weight)
+{
+    LogFont lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    SetFaceName(lf, face);
+    return lf;
+}
+
+} // namespace
+
+CVerstelApp::CVerstelApp()
+{
+    Init(CurrentDirectory());
+}
+
+CVerstelApp::CVerstelApp(const std::string& workDir)
+{
+    Init(workDir);
+}
+
+void CVerstelApp::Init(const std::string& workDir)
+{
+    m_strAppDir = workDir;
+    if (m_strAppDir.size() > 1 && m_strAppDir.back() == '/')
+        m_strAppDir.pop_back();
+    m_strIniPath = (m_strAppDir == "/" ? "" : m_strAppDir) + "/Verstel.ini";
+    ReadGpsSettings();
+    ReadSpeedSettings();
+    ReadSpeedControl();
+    ReadOdometerSettings();
+    ReadAccelSettings();
+    FillFonts();
+}
+
+void CVerstelApp::FillFonts()
+{
+    m_lfTimes32 = MakeFont(u"Times New Roman", -32, 700);
+    m_lfTimes44 = MakeFont(u"Times New Roman", -44, 700);
+    m_lfTimes18 = MakeFont(u"Times New Roman", -18, 700);
+    m_lfTimes8 = MakeFont(u"Times New Roman", -8, 700);
+    m_lfImpact24 = MakeFont(u"Impact", -24, 400);
+    m_lfImpact38 = MakeFont(m_lfImpact24.lfFaceName, m_lfImpact24.lfHeight - 14, m_lfImpact24.lfWeight);
+    m_lfImpact38.lfCharSet = m_lfImpact24.lfCharSet;
+}
+
+void CVerstelApp::ReadKey(const SettingKey& key)
+{
+    SettingTarget targets[3];
+    for (std::size_t i = 0; i < key.nMembers; ++i)
+        targets[i] = std::visit([this](auto member) -> SettingTarget { return &(this->*member); }, key.members[i]);
+    const std::string text = CProfileFile(m_strIniPath).GetString(kSettingsSection, key.szKey, key.szDefault);
+    ScanSetting(key.szFormat, text, std::span(targets, key.nMembers));
+}
+
+bool CVerstelApp::WriteKey(const SettingKey& key)
+{
+    SettingTarget targets[3];
+    for (std::size_t i = 0; i < key.nMembers; ++i)
+        targets[i] = std::visit([this](auto member) -> SettingTarget { return &(this->*member); }, key.members[i]);
+    const std::string text = FormatSetting(key.szFormat, std::span(targets, key.nMembers));
+    return CProfileFile(m_strIniPath).WriteString(kSettingsSection, key.szKey, text);
+}
+
+void CVerstelApp::ReadGpsSettings()
+{
+    ReadKey(kSettingKeys[KEY_GPS]);
+}
+
+void CVerstelApp::ReadSpeedSettings()
+{
+    ReadKey(kSettingKeys[KEY_CITY]);
+    ReadKey(kSettingKeys[KEY_ROUTE]);
+    ReadKey(kSettingKeys[KEY_SOUND]);
+}
+
+void CVerstelApp::ReadSpeedControl()
+{
+    ReadKey(kSettingKeys[KEY_SPEEDCONTR]);
+}
+
+void CVerstelApp::ReadOdometerSettings()
+{
+    ReadKey(kSettingKeys[KEY_ODOMETR]);
+}
+
+void CVerstelApp::ReadAccelSettings()
+{
+    ReadKey(kSettingKeys[KEY_ACCEL]);
+}
+
+bool CVerstelApp::WriteGpsSettings()
+{
+    return WriteKey(kSettingKeys[KEY_GPS]);
+}
+
+bool CVerstelApp::WriteSpeedSettings()
+{
+    // Each key is attempted even when an earlier one failed.
+    const bool city = WriteKey(kSettingKeys[KEY_CITY]);
+    const bool route = WriteKey(kSettingKeys[KEY_ROUTE]);
+    const bool sound = WriteKey(kSettingKeys[KEY_SOUND]);
+    return city && route && sound;
+}
+
+bool CVerstelApp::WriteSpeedControl()
+{
+    return WriteKey(kSettingKeys[KEY_SPEEDCONTR]);
+}
+
+bool CVerstelApp::WriteOdometerSettings()
+{
+    return WriteKey(kSettingKeys[KEY_ODOMETR]);
+}
+
+bool CVerstelApp::WriteAccelSettings()
+{
+    return WriteKey(kSettingKeys[KEY_ACCEL]);
+}
