@@ -1,0 +1,106 @@
+#include "trip/AccelMeter.h"
+
+#include "app/VerstelApp.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr double kTicksPerSecond = 10000000.0;
+
+// Altitudes are whatever the receiver sent; their difference must not overflow.
+int AltitudeDifference(int altitude, int start)
+{
+    const std::int64_t d = std::int64_t{altitude} - start;
+    return static_cast<int>(std::clamp<std::int64_t>(d, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+double CAccelMeter::Update(int altitude, double speed, SystemTime time)
+{
+    std::int64_t last = 0;
+    std::int64_t now = 0;
+    // A time that does not convert gives no step, like two fixes with the same time.
+    const bool nowValid = SystemTimeToFileTime(time, &now);
+    const std::int64_t dt = nowValid && SystemTimeToFileTime(m_stLastTime, &last) ? now - last : 0;
+
+    m_odo.Update(speed, time);
+    if (speed == 0.0) {
+        m_odo.ResetDistance();
+        m_nState = ACCEL_ARMED;
+        m_bWaitSpeed = 0;
+        m_bWaitDistance = 0;
+    }
+    // A run cannot be timed from a start that is not a real time: wait for the next fix.
+    if (m_nState == ACCEL_ARMED && speed > 0.0 && nowValid)
+        StartRun(altitude, time);
+    if (m_nState == ACCEL_RUNNING)
+        TrackRun(altitude, speed, time);
+
+    AccelRunResults results;
+    const bool ended = EndRunIfDone(results);
+    m_llElapsed = std::min(m_llElapsed, kNoTime);
+    m_llTimeToSpeed = std::min(m_llTimeToSpeed, kNoTime);
+    m_llTimeToDistance = std::min(m_llTimeToDistance, kNoTime);
+
+    if (m_stLastTime.wYear > 1900 && dt != 0)
+        m_dAccel = (speed - m_dLastSpeed) * 1000.0 / 3600.0 / static_cast<double>(dt) * kTicksPerSecond;
+    m_dLastSpeed = speed;
+    m_stLastTime = time;
+
+    // Last, so that an Update nested in the callback finds this fix fully processed.
+    if (ended && m_onRunEnded)
+        m_onRunEnded(results);
+    return m_dAccel;
+}
+
+void CAccelMeter::StartRun(int altitude, SystemTime time)
+{
+    m_odo.ResetDistance();
+    m_stRunStart = time;
+    m_nState = ACCEL_RUNNING;
+    m_bWaitSpeed = 1;
+    m_bWaitDistance = 1;
+    m_nStartAltitude = altitude;
+    m_nAltMin = 0;
+    m_nAltMax = 0;
+}
+
+void CAccelMeter::TrackRun(int altitude, double speed, SystemTime time)
+{
+    const int d = AltitudeDifference(altitude, m_nStartAltitude);
+    m_nAltMax = std::max(m_nAltMax, d);
+    m_nAltMin = std::min(m_nAltMin, d);
+    std::int64_t start = 0;
+    std::int64_t now = 0;
+    // With a time that does not convert the elapsed time stays at the last real fix.
+    if (SystemTimeToFileTime(m_stRunStart, &start) && SystemTimeToFileTime(time, &now))
+        m_llElapsed = now - start;
+    if (m_dTargetSpeed <= speed && m_bWaitSpeed == 1) {
+        m_bWaitSpeed = 0;
+        m_llTimeToSpeed = m_llElapsed;
+    }
+    if (m_odo.m_dDistance * 1000.0 > m_dTargetDistance && m_bWaitDistance == 1) {
+        m_bWaitDistance = 0;
+        m_llTimeToDistance = m_llElapsed;
+    }
+}
+
+bool CAccelMeter::EndRunIfDone(AccelRunResults& results)
+{
+    if (m_bWaitSpeed != 0 || m_bWaitDistance != 0 || m_nState != ACCEL_RUNNING)
+        return false;
+    m_nState = ACCEL_IDLE;
+    if (theApp.m_nAccelShowTime <= 0)
+        return false;
+    // Taken before the 99.9 s limit, so a slow run shows its real time.
+    results.dTimeToSpeed = static_cast<double>(m_llTimeToSpeed) / kTicksPerSecond;
+    results.dTimeToDistance = static_cast<double>(m_llTimeToDistance) / kTicksPerSecond;
+    results.nAltMin = m_nAltMin;
+    results.nAltMax = m_nAltMax;
+    results.nAutoCloseTime = theApp.m_nAccelShowTime;
+    return true;
+}

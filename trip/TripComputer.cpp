@@ -1,0 +1,118 @@
+#include "trip/TripComputer.h"
+
+#include "app/VerstelApp.h"
+
+namespace {
+
+constexpr double kTicksPerSecond = 10000000.0;
+
+} // namespace
+
+CTripComputer::CTripComputer(ITripView* view)
+    : m_odometer1(theApp.m_dOdometerFactor)
+    , m_odometer2(theApp.m_dOdometerFactor)
+    , m_odometer3(theApp.m_dOdometerFactor)
+    , m_pView(view)
+{
+    SetRunTargets(theApp.m_nAccelSpeed, theApp.m_nAccelDistance);
+}
+
+void CTripComputer::OnRmc(double speed, SystemTime time, int altitude)
+{
+    m_dSpeed = speed;
+    for (int k = 1; k <= 3; ++k)
+        View().ShowOdometer(k, Odometer(k).Update(m_dSpeed, time));
+
+    const COLORREF face = m_speedControl.EvaluateSpeedWarning(m_dSpeed);
+    View().ShowSpeed(m_dSpeed, face);
+    if (m_dMaxSpeed < m_dSpeed) {
+        m_dMaxSpeed = m_dSpeed;
+        View().ShowMaxSpeed(m_dMaxSpeed);
+    }
+
+    View().ShowAccel(m_accel.Update(altitude, m_dSpeed, time));
+    // From here on the meter is read as it is now: a nested fix may have moved it on.
+    if (m_accel.m_dAccel > m_dMaxAccel) {
+        m_dMaxAccel = m_accel.m_dAccel;
+        View().ShowMaxAccel(m_dMaxAccel);
+    }
+    if (m_accel.m_dAccel < m_dMinAccel) {
+        m_dMinAccel = m_accel.m_dAccel;
+        View().ShowMinAccel(m_dMinAccel);
+    }
+    View().ShowRunTime(static_cast<double>(m_accel.m_llElapsed) / kTicksPerSecond);
+    const double toSpeed = static_cast<double>(m_accel.m_llTimeToSpeed) / kTicksPerSecond;
+    if (toSpeed < m_dBestSpeedRun) {
+        m_dBestSpeedRun = toSpeed;
+        View().ShowBestSpeedRun(m_dBestSpeedRun);
+    }
+    const double toDistance = static_cast<double>(m_accel.m_llTimeToDistance) / kTicksPerSecond;
+    if (toDistance < m_dBestDistanceRun) {
+        m_dBestDistanceRun = toDistance;
+        View().ShowBestDistanceRun(m_dBestDistanceRun);
+    }
+}
+
+void CTripComputer::ResetOdometers()
+{
+    m_odometer1.Reset();
+    m_odometer2.Reset();
+    m_odometer3.Reset();
+}
+
+void CTripComputer::ResetDistance(int k)
+{
+    Odometer(k).ResetDistance();
+    View().ShowOdometer(k, 0.0);
+}
+
+void CTripComputer::ResetMaxSpeed()
+{
+    m_dMaxSpeed = 0.0;
+    View().ShowMaxSpeed(m_dMaxSpeed);
+}
+
+void CTripComputer::ResetMaxAccel()
+{
+    m_dMaxAccel = 0.0;
+    View().ShowMaxAccel(m_dMaxAccel);
+}
+
+void CTripComputer::ResetMinAccel()
+{
+    m_dMinAccel = 0.0;
+    View().ShowMinAccel(m_dMinAccel);
+}
+
+void CTripComputer::ResetBestSpeedRun()
+{
+    m_dBestSpeedRun = kNoBestTime;
+    m_accel.m_llTimeToSpeed = CAccelMeter::kNoTime;
+    View().ShowBestSpeedRun(m_dBestSpeedRun);
+}
+
+void CTripComputer::ResetBestDistanceRun()
+{
+    m_dBestDistanceRun = kNoBestTime;
+    m_accel.m_llTimeToDistance = CAccelMeter::kNoTime;
+    View().ShowBestDistanceRun(m_dBestDistanceRun);
+}
+
+void CTripComputer::SetRunTargets(int speedKmh, int distanceM)
+{
+    m_accel.m_dTargetSpeed = static_cast<double>(speedKmh);
+    m_accel.m_dTargetDistance = static_cast<double>(distanceM);
+}
+
+void CTripComputer::SetOdometerFactor(double factor)
+{
+    m_odometer1.SetFactor(factor);
+    m_odometer2.SetFactor(factor);
+    m_odometer3.SetFactor(factor);
+}
+
+COdometer& CTripComputer::Odometer(int k)
+{
+    // Anything but 2 and 3 is the first odometer: no index can reach past the three.
+    return k == 2 ? m_odometer2 : k == 3 ? m_odometer3 : m_odometer1;
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "platform/SystemTime.h"
+#include "trip/AccelMeter.h"
+#include "trip/Odometer.h"
+#include "trip/SpeedControl.h"
+#include "trip/TripView.h"
+
+// The dashboard's trip values and what each RMC fix does to them: three odometers, the
+// speed and its warning, the highest speed, the acceleration meter, its extremes and the
+// best run times. Every change is reported to the view as it happens.
+class CTripComputer
+{
+public:
+    static constexpr double kNoBestTime = 99.9;   // s
+
+    // Odometer factor and run targets come from theApp.
+    explicit CTripComputer(ITripView* view = nullptr);
+    void SetView(ITripView* view) { m_pView = view; }
+
+    // One RMC fix, after the calibration dialog has had it. The acceleration meter may call
+    // its run-ended callback in the middle; a nested OnRmc from there is handled in full.
+    void OnRmc(double speed, SystemTime time, int altitude);
+
+    // Back to "no previous reading" for the three odometers (the dashboard's start).
+    void ResetOdometers();
+    void ResetDistance(int k);     // k = 1, 2, 3
+    void ResetMaxSpeed();
+    void ResetMaxAccel();
+    void ResetMinAccel();
+    void ResetBestSpeedRun();      // also the meter's own time, so the next fix does not bring it back
+    void ResetBestDistanceRun();
+    void SetRunTargets(int speedKmh, int distanceM);
+    void SetOdometerFactor(double factor);   // the three trip odometers only
+    COdometer& Odometer(int k);
+
+    COdometer m_odometer1;
+    COdometer m_odometer2;
+    COdometer m_odometer3;
+    CAccelMeter m_accel;
+    CSpeedControl m_speedControl;
+    double m_dSpeed = 0.0;
+    double m_dMaxSpeed = 0.0;
+    double m_dMaxAccel = 0.0;
+    double m_dMinAccel = 0.0;
+    double m_dBestSpeedRun = kNoBestTime;
+    double m_dBestDistanceRun = kNoBestTime;
+
+private:
+    // Stands in when no view is set, so that every step can report unconditionally.
+    struct NullView final : ITripView
+    {
+        void ShowOdometer(int, double) override {}
+        void ShowSpeed(double, COLORREF) override {}
+        void ShowMaxSpeed(double) override {}
+        void ShowAccel(double) override {}
+        void ShowMaxAccel(double) override {}
+        void ShowMinAccel(double) override {}
+        void ShowRunTime(double) override {}
+        void ShowBestSpeedRun(double) override {}
+        void ShowBestDistanceRun(double) override {}
+    };
+
+    ITripView& View() { return m_pView ? *m_pView : m_nullView; }
+
+    ITripView* m_pView;
+    NullView m_nullView;
+};
