@@ -1,6 +1,7 @@
 // verstel-nmea: shows what a GPS receiver or an NMEA log gives Verstel, one JSON object per
 // notification. main() only picks the mode.
 #include "Modes.h"
+#include "TripMode.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ void PrintUsage(std::FILE* to)
     std::fputs(
         "Usage: verstel-nmea [--add-cr] [FILE]\n"
         "       verstel-nmea --port N [--baud B]\n"
+        "       verstel-nmea --trip [--add-cr] [FILE]\n"
         "\n"
         "Shows what Verstel makes of NMEA 0183 data: one JSON object per line of output for\n"
         "every notification the GPS reader posts, with the status text and the fix after it.\n"
@@ -33,6 +35,9 @@ void PrintUsage(std::FILE* to)
         "              exists, else /dev/ttyS<N-1>) until SIGINT or SIGTERM; adds \"t_ms\",\n"
         "              milliseconds since the start\n"
         "  --baud B    line speed for --port (default 4800)\n"
+        "  --trip      run every RMC through the trip computer with the settings of\n"
+        "              Verstel.ini in the current directory; one JSON line per RMC, and a\n"
+        "              {\"run\":{...}} line when a run ends and its results would be shown\n"
         "  --help      this text\n"
         "\n"
         "Exit status: 0 done, 1 the input cannot be read, 2 bad command line.\n",
@@ -45,6 +50,8 @@ int main(int argc, char** argv)
         PrintUsage(stdout);
         return 0;
     }
+    if (HasArgument(argc, argv, "--trip"))
+        return RunTripMode(argc, argv);
     if (HasArgument(argc, argv, "--port"))
         return RunPortMode(argc, argv);
     return RunFileMode(argc, argv);

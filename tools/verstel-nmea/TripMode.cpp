@@ -1,0 +1,162 @@
+// verstel-nmea --trip: what the dashboard's trip values do over a log, as JSON lines.
+#include "TripMode.h"
+
+#include "ByteFeeder.h"
+#include "Modes.h"
+
+#include "app/VerstelApp.h"
+#include "gps/GpsReceiver.h"
+#include "trip/TripComputer.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// Notifications are queued like posted messages and handled after the byte that made them.
+class CNotifyQueue : public IGpsNotify
+{
+public:
+    void PostGpsData(unsigned, int kind) override { m_kinds.push_back(kind); }
+    std::deque<int> m_kinds;
+};
+
+// Keeps what the tiles would show; the trip computer reports each change here.
+class CShownValues : public ITripView
+{
+public:
+    explicit CShownValues(const CTripComputer& trip)
+        : m_dMaxSpeed(trip.m_dMaxSpeed), m_dMaxAccel(trip.m_dMaxAccel), m_dMinAccel(trip.m_dMinAccel),
+          m_dBestSpeed(trip.m_dBestSpeedRun), m_dBestDistance(trip.m_dBestDistanceRun)
+    {
+    }
+
+    void ShowOdometer(int k, double km) override
+    {
+        if (k == 1)
+            m_dOdometer = km;
+    }
+    void ShowSpeed(double kmh, COLORREF face) override
+    {
+        m_dSpeed = kmh;
+        m_clrSpeed = face;
+    }
+    void ShowMaxSpeed(double kmh) override { m_dMaxSpeed = kmh; }
+    void ShowAccel(double a) override { m_dAccel = a; }
+    void ShowMaxAccel(double a) override { m_dMaxAccel = a; }
+    void ShowMinAccel(double a) override { m_dMinAccel = a; }
+    void ShowRunTime(double s) override { m_dRunTime = s; }
+    void ShowBestSpeedRun(double s) override { m_dBestSpeed = s; }
+    void ShowBestDistanceRun(double s) override { m_dBestDistance = s; }
+
+    double m_dOdometer = 0.0;
+    double m_dSpeed = 0.0;
+    COLORREF m_clrSpeed = 0;
+    double m_dMaxSpeed;
+    double m_dAccel = 0.0;
+    double m_dMaxAccel;
+    double m_dMinAccel;
+    double m_dRunTime = 0.0;
+    double m_dBestSpeed;
+    double m_dBestDistance;
+};
+
+// A number in the tile's format; JSON has no NaN or infinity.
+std::string Number(const char* format, double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    char buf[400];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+std::string TimeText(const SystemTime& t)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{t.wYear}, unsigned{t.wMonth},
+                  unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute}, unsigned{t.wSecond},
+                  unsigned{t.wMilliseconds});
+    return buf;
+}
+
+void PrintFix(const SystemTime& t, const CShownValues& v, int warnLevel)
+{
+    std::printf("{\"time\":\"%s\",\"speed\":%s,\"odo_km\":%s,\"accel\":%s,\"max_speed\":%s,\"max_accel\":%s,"
+                "\"min_accel\":%s,\"elapsed_s\":%s,\"best_speed_s\":%s,\"best_distance_s\":%s,"
+                "\"warn_level\":%d,\"speed_colour\":\"#%02X%02X%02X\"}\n",
+                TimeText(t).c_str(), Number("%.1f", v.m_dSpeed).c_str(), Number("%.3f", v.m_dOdometer).c_str(),
+                Number("%.2f", v.m_dAccel).c_str(), Number("%.1f", v.m_dMaxSpeed).c_str(),
+                Number("%.2f", v.m_dMaxAccel).c_str(), Number("%.2f", v.m_dMinAccel).c_str(),
+                Number("%.1f", v.m_dRunTime).c_str(), Number("%.1f", v.m_dBestSpeed).c_str(),
+                Number("%.1f", v.m_dBestDistance).c_str(), warnLevel, GetRValue(v.m_clrSpeed),
+                GetGValue(v.m_clrSpeed), GetBValue(v.m_clrSpeed));
+}
+
+void PrintRun(const AccelRunResults& r)
+{
+    std::printf("{\"run\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s,\"alt_min\":%d,\"alt_max\":%d}}\n",
+                Number("%.1f", r.dTimeToSpeed).c_str(), Number("%.1f", r.dTimeToDistance).c_str(), r.nAltMin,
+                r.nAltMax);
+}
+
+} // namespace
+
+int RunTripMode(int argc, char** argv)
+{
+    bool addCr = false;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--trip") == 0)
+            continue;
+        if (std::strcmp(argv[i], "--add-cr") == 0) {
+            addCr = true;
+        } else if ((argv[i][0] == '-' && argv[i][1] != '\0') || path) {
+            std::fprintf(stderr, "verstel-nmea: unexpected argument '%s'\n", argv[i]);
+            PrintUsage(stderr);
+            return 2;
+        } else {
+            path = argv[i];
+        }
+    }
+    CByteFeeder feeder(addCr);
+    if (!feeder.Open(path)) {
+        std::fprintf(stderr, "verstel-nmea: cannot open '%s': %s\n", path ? path : "-", std::strerror(errno));
+        return 1;
+    }
+
+    CTripComputer trip;
+    CShownValues shown(trip);
+    trip.SetView(&shown);
+    trip.ResetOdometers();
+    trip.m_speedControl.ApplySpeedMode(theApp.m_nSpeedControl);
+    trip.m_accel.m_onRunEnded = PrintRun;
+
+    CGpsReceiver receiver;
+    CNotifyQueue queue;
+    receiver.SetNotifyTarget(&queue, WM_GPSDATA);
+    const bool read = feeder.Feed([&](std::uint8_t byte) {
+        receiver.HandleByte(byte);
+        for (; !queue.m_kinds.empty(); queue.m_kinds.pop_front()) {
+            if (queue.m_kinds.front() != GPSDATA_RMC)
+                continue;
+            GpsFix fix;
+            {
+                std::lock_guard lock(receiver.m_lock);
+                fix = receiver.m_fix;
+            }
+            trip.OnRmc(fix.dSpeed, fix.stTime, fix.nAltitude);
+            PrintFix(fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);
+        }
+    });
+    if (!read) {
+        std::fprintf(stderr, "verstel-nmea: read error\n");
+        return 1;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
