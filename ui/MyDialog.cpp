@@ -1,0 +1,148 @@
+#include "ui/MyDialog.h"
+
+#include "res/Resources.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+// Client sizes of the templates' dialog units in their 8-point font (6 x 13 base units).
+constexpr QSize kDashboardClient(738, 333);
+constexpr QSize kDialogClient(377, 223);
+// 8 points at 96 dots per inch.
+constexpr int kEightPointHeight = -11;
+
+LogFont TemplateFont(int nIDTemplate)
+{
+    LogFont lf;
+    lf.lfHeight = kEightPointHeight;
+    if (nIDTemplate == IDD_VERSTEL_DIALOG) {
+        lf.lfWeight = 400;
+        lf.lfCharSet = RUSSIAN_CHARSET;
+        SetFaceName(lf, u"Microsoft Sans Serif");
+    } else {
+        SetFaceName(lf, u"MS Sans Serif");
+    }
+    return lf;
+}
+
+}  // namespace
+
+CMyDialog::CMyDialog(int nIDTemplate, QWidget* pParent)
+    : QDialog(pParent), m_nIDTemplate(nIDTemplate), m_lfDialog(TemplateFont(nIDTemplate))
+{
+    if (nIDTemplate == IDD_VERSTEL_DIALOG) {
+        setWindowFlags(Qt::Window);
+        setWindowTitle(QStringLiteral("Verstel"));
+        resize(kDashboardClient);
+    } else {
+        setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        resize(kDialogClient);
+    }
+    const QImage tile = LoadBitmapResource(IDB_BACKGROUND);
+    if (!tile.isNull())
+        m_brush = QBrush(QPixmap::fromImage(tile));
+}
+
+CMyDialog::~CMyDialog() = default;
+
+int CMyDialog::DoModal()
+{
+    OnInitDialog();
+    return exec();
+}
+
+bool CMyDialog::OnInitDialog()
+{
+    setWindowIcon(m_hIcon);
+    return true;
+}
+
+void CMyDialog::OnCommand(int nID)
+{
+    if (nID == IDOK)
+        OnOK();
+    else if (nID == IDCANCEL)
+        OnCancel();
+}
+
+void CMyDialog::OnOK()
+{
+    EndDialog(IDOK);
+}
+
+void CMyDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CMyDialog::OnClose()
+{
+    OnCancel();
+}
+
+void CMyDialog::EndDialog(int nResult)
+{
+    done(nResult);
+}
+
+void CMyDialog::MoveWindow(int x, int y, int nWidth, int nHeight)
+{
+    setGeometry(x, y, nWidth, nHeight);
+}
+
+void CMyDialog::CenterWindow()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void CMyDialog::paintEvent(QPaintEvent* event)
+{
+    if (m_brush.style() == Qt::NoBrush) {
+        QDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), m_brush);
+}
+
+void CMyDialog::closeEvent(QCloseEvent* event)
+{
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
+    QPointer<CMyDialog> self(this);
+    OnClose();
+    // A dialog that ended went invisible; one that did not stays open.
+    if (self && isVisible())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void CMyDialog::accept()
+{
+    OnOK();
+}
+
+void CMyDialog::reject()
+{
+    OnCancel();
+}
+
+const LogFont* ParentLogFont(const QWidget* pParent)
+{
+    if (const auto* dialog = qobject_cast<const CMyDialog*>(pParent))
+        return &dialog->DialogFont();
+    return nullptr;
+}

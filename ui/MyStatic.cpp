@@ -1,0 +1,120 @@
+#include "ui/MyStatic.h"
+
+#include "platform/ColorQt.h"
+#include "platform/QtFont.h"
+#include "ui/ButtonRegion.h"
+#include "ui/MyDialog.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+LogFont FallbackFont()
+{
+    LogFont lf;
+    lf.lfHeight = -18;
+    lf.lfWeight = 700;
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    SetFaceName(lf, u"Times New Roman");
+    return lf;
+}
+
+void FillRegion(QPainter& painter, const QRegion& region, const QBrush& brush)
+{
+    for (const QRect& r : region)
+        painter.fillRect(r, brush);
+}
+
+}  // namespace
+
+QPoint LabelTextOrigin(int nAlign, int r, int w, int h, int cx, int cy)
+{
+    const int y = (h - cy) / 2;
+    if (nAlign == LABEL_LEFT)
+        return {2 * r, y};
+    if (nAlign == LABEL_RIGHT)
+        return {w - 2 * r - cx, y};
+    return {w / 2 - cx / 2, y};
+}
+
+CMyStatic::CMyStatic(QWidget* pParent) : QWidget(pParent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+CMyStatic::~CMyStatic() = default;
+
+bool CMyStatic::CreateLabel(const Rect& rect, COLORREF colour, int nAlign, const QString& text,
+                            QWidget* pParent, const LogFont* font)
+{
+    m_clrText = colour;
+    m_clrFrame = colour;
+    const bool created = pParent != nullptr;
+    if (created) {
+        setParent(pParent);
+        setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        m_strText = text;
+        show();
+    }
+    m_nAlign = nAlign;
+    if (!created)
+        return false;
+    if (!font)
+        font = ParentLogFont(pParent);
+    m_font = FontFromLogFont(font ? *font : FallbackFont());
+    m_bHasFont = true;
+    return true;
+}
+
+bool CMyStatic::CreateOnBlack(const LogFont* font, const QString& text, int left, int top,
+                              int right, int bottom, QWidget* pParent)
+{
+    m_pBrush = std::make_unique<QBrush>(Qt::black);
+    return CreateLabel({left, top, right, bottom}, RGB(255, 255, 255), LABEL_RIGHT, text, pParent,
+                       font);
+}
+
+void CMyStatic::SetWindowText(const QString& text)
+{
+    m_strText = text;
+    update();
+}
+
+void CMyStatic::RedrawWindow()
+{
+    repaint();
+}
+
+void CMyStatic::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    DrawItem(painter);
+}
+
+void CMyStatic::DrawItem(QPainter& painter) const
+{
+    const int w = width();
+    const int h = height();
+    const int r = m_nRadius;
+    painter.save();
+    const QFont font = m_bHasFont ? m_font : this->font();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int cx = metrics.horizontalAdvance(m_strText);
+    const int cy = metrics.height();
+
+    if (m_pBrush)
+        FillRegion(painter, RoundRectRegion(0, 0, w, h, 2 * r, 2 * r), *m_pBrush);
+    if (r != 0) {
+        const QRegion outer = RoundRectRegion(0, 0, w, h, 2 * r, 2 * r);
+        const QRegion inner = RoundRectRegion(r, r, w - r, h - r, r, r);
+        FillRegion(painter, outer.xored(inner), QBrush(ToQColor(m_clrFrame)));
+    }
+    if (!m_strText.isEmpty()) {
+        const QPoint topLeft = LabelTextOrigin(m_nAlign, r, w, h, cx, cy);
+        painter.setPen(ToQColor(m_clrText));
+        painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), m_strText);
+    }
+    painter.restore();
+}

@@ -1,0 +1,100 @@
+#include "ui/TileText.h"
+
+#include "platform/ColorQt.h"
+#include "platform/QtFont.h"
+#include "platform/SysColors.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+// The share of a row's height from its top to its baseline.
+int BaselineStep(std::uint16_t height)
+{
+    return static_cast<int>(0.8 * height);
+}
+
+}  // namespace
+
+TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter,
+                           int nTextX)
+{
+    TileLayout layout;
+    layout.rows.emplace_back();
+    layout.lineRow.reserve(lines.size());
+    const double wrapAt = 0.8 * nWidth;
+    int x = 0;
+    for (const TextLine& line : lines) {
+        const QFontMetrics metrics(FontFromLogFont(line.font));
+        const int cx = metrics.horizontalAdvance(line.text);
+        const int cy = metrics.height();
+        if (IsRowBreak(line.text)) {
+            layout.rows.emplace_back();
+            x = 0;
+        } else {
+            x += cx;
+            layout.rows.back().width = static_cast<std::uint16_t>(x);
+            if (x > wrapAt && x != cx) {
+                layout.rows.back().width = static_cast<std::uint16_t>(x - cx);
+                layout.rows.emplace_back();
+                x = cx;
+                layout.rows.back().width = static_cast<std::uint16_t>(cx);
+            }
+        }
+        TileRow& row = layout.rows.back();
+        layout.lineRow.push_back(static_cast<int>(layout.rows.size()) - 1);
+        if (cy > row.height)
+            row.height = static_cast<std::uint16_t>(cy);
+    }
+
+    for (const TileRow& row : layout.rows)
+        layout.blockHeight = static_cast<std::uint16_t>(layout.blockHeight + BaselineStep(row.height));
+    layout.firstBase = ptCenter.y() - layout.blockHeight / 2;
+
+    // Baselines step down only for rows that are entered by a drawn run.
+    int y = layout.firstBase;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        TileRow& row = layout.rows[static_cast<std::size_t>(layout.lineRow[i])];
+        if (IsRowBreak(lines[i].text) || row.drawn)
+            continue;
+        row.drawn = true;
+        row.left = nTextX != -1 ? nTextX : ptCenter.x() - row.width / 2;
+        y += BaselineStep(row.height);
+        row.baseline = y;
+    }
+    return layout;
+}
+
+void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
+                   bool bEmbossed, int nOffset)
+{
+    painter.save();
+    int current = -1;
+    QPoint pos;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TextLine& line = lines[i];
+        if (IsRowBreak(line.text))
+            continue;
+        const QFont font = FontFromLogFont(line.font);
+        painter.setFont(font);
+        if (i >= layout.lineRow.size())
+            break;
+        const int row = layout.lineRow[i];
+        if (row != current) {
+            current = row;
+            const TileRow& r = layout.rows[static_cast<std::size_t>(row)];
+            pos = QPoint(r.left + nOffset, r.baseline + nOffset);
+        }
+        if (bEmbossed) {
+            painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+            painter.drawText(pos + QPoint(1, 1), line.text);
+            painter.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
+        } else {
+            painter.setPen(ToQColor(line.colour));
+        }
+        painter.drawText(pos, line.text);
+        pos.rx() += QFontMetrics(font).horizontalAdvance(line.text);
+    }
+    painter.restore();
+}

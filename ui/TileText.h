@@ -1,0 +1,46 @@
+#pragma once
+#include "ui/TextLine.h"
+
+#include <QPoint>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+// One row of a tile's text block.
+struct TileRow
+{
+    // trunc(0.8 x height) is the row's share of the block and its baseline step.
+    std::uint16_t height = 0;
+    // Width of the runs that stayed in the row (a run moved on by wrapping is not counted).
+    std::uint16_t width = 0;
+    // Whether a drawn run lies in the row; only then are left and baseline meaningful.
+    bool drawn = false;
+    int left = 0;
+    int baseline = 0;
+};
+
+// Where the runs of a tile go: rows, the row of each text line, the block height.
+struct TileLayout
+{
+    std::vector<TileRow> rows;
+    // Row of each text line, row breaks included.
+    std::vector<int> lineRow;
+    // Sum of trunc(0.8 x row height), in 16 bits.
+    std::uint16_t blockHeight = 0;
+    // The base from which the first row's baseline is stepped down.
+    int firstBase = 0;
+};
+
+// Lays out the runs of a tile nWidth wide, centring rows on ptCenter.x (or starting them
+// at nTextX unless it is -1) and the block on ptCenter.y. A run that would take its row
+// past 0.8 x nWidth moves to a new row unless it is alone in its row.
+TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter,
+                           int nTextX);
+
+// Draws the runs where the layout puts them, each on its row's baseline and after the
+// previous run of its row, moved right and down by nOffset. Embossed: a highlight copy
+// one pixel right and down under the run in the shadow colour.
+void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
+                   bool bEmbossed, int nOffset);

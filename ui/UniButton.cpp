@@ -1,0 +1,328 @@
+#include "ui/UniButton.h"
+
+#include "platform/ColorQt.h"
+#include "platform/SysColors.h"
+#include "ui/MyDialog.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+constexpr qsizetype kMaxPiece = 255;
+// Room for 30 characters and the terminator.
+constexpr int kFaceRoom = 31;
+
+LogFont FallbackFont()
+{
+    LogFont lf;
+    lf.lfHeight = -14;
+    lf.lfWeight = 700;
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    SetFaceName(lf, u"Times New Roman");
+    return lf;
+}
+
+LogFont CopyFont(const LogFont& font)
+{
+    LogFont lf = font;
+    for (int i = kFaceRoom - 1; i < 32; ++i)
+        lf.lfFaceName[i] = 0;
+    return lf;
+}
+
+void FillRegion(QPainter& painter, const QRegion& region, COLORREF colour)
+{
+    const QColor c = ToQColor(colour);
+    for (const QRect& r : region)
+        painter.fillRect(r, c);
+}
+
+}  // namespace
+
+CUniButton::CUniButton(QWidget* pParent)
+    : QAbstractButton(pParent),
+      m_clrNormal(GetSysColor(COLOR_BTNFACE)),
+      m_clrPressed(GetSysColor(COLOR_BTNFACE)),
+      m_clrHover(GetSysColor(COLOR_BTNFACE)),
+      m_clrDisabled(GetSysColor(COLOR_BTNFACE))
+{
+    // The cached picture covers the whole shape: nothing to erase first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    connect(this, &QAbstractButton::clicked, this, [this] { SendCommand(m_nID); });
+}
+
+CUniButton::~CUniButton() = default;
+
+bool CUniButton::CreateButton(const QString& caption, const QRegion& rgn, QWidget* pParent,
+                              int nID, int x, int y)
+{
+    m_hRgn = rgn;
+    m_hRgn.translate(-m_hRgn.boundingRect().topLeft());
+    const QRect box = m_hRgn.boundingRect();
+    m_ptCenter = QPoint(box.left() + box.width() / 2, box.top() + box.height() / 2);
+    if (!pParent)
+        return false;
+
+    setParent(pParent);
+    m_nID = nID;
+    setText(caption);
+    setGeometry(box.translated(x, y));
+    setMask(m_hRgn);
+    m_bDirty = true;
+    // A modal dialog over our window must take the grab away, as it does on other systems.
+    pParent->window()->installEventFilter(this);
+    show();
+    SetCaption(caption, nullptr);
+    return true;
+}
+
+void CUniButton::SetCaption(const QString& text, const LogFont* font)
+{
+    m_lines.clear();
+    QString piece;
+    for (const QChar ch : text) {
+        piece += ch;
+        if (ch == u' ' || piece.size() == kMaxPiece) {
+            m_lines.push_back(MakeTextLine(piece, font));
+            piece.clear();
+        }
+    }
+    m_lines.push_back(MakeTextLine(piece, font));
+    m_bDirty = true;
+}
+
+TextLine CUniButton::MakeTextLine(const QString& text, const LogFont* font) const
+{
+    TextLine line;
+    line.text = text;
+    line.colour = 0;
+    if (!font)
+        font = ParentLogFont(parentWidget());
+    line.font = font ? CopyFont(*font) : FallbackFont();
+    return line;
+}
+
+bool CUniButton::SetTextLine(int nIndex, const QString& text, const LogFont* font)
+{
+    const int count = static_cast<int>(m_lines.size());
+    if (nIndex < 0 || nIndex == count)
+        return false;
+    TextLine line = MakeTextLine(text, font);
+    if (nIndex > count)
+        m_lines.push_back(std::move(line));
+    else
+        m_lines[static_cast<std::size_t>(nIndex)] = std::move(line);
+    m_bDirty = true;
+    return true;
+}
+
+void CUniButton::RedrawWindow()
+{
+    repaint();
+}
+
+TileLayout CUniButton::LayOut() const
+{
+    return LayOutTextLines(m_lines, width(), m_ptCenter, m_nTextX);
+}
+
+CUniButton::Look CUniButton::ChooseLook(bool bSelected, bool bDisabled) const
+{
+    if (bDisabled)
+        return Look::Disabled;
+    if (bSelected)
+        return Look::Pressed;
+    if (m_bHover)
+        return Look::Hover;
+    return Look::Normal;
+}
+
+const QImage& CUniButton::LookPicture(Look look) const
+{
+    switch (look) {
+    case Look::Pressed:
+        return m_bmpPressed;
+    case Look::Hover:
+        return m_bmpHover;
+    case Look::Disabled:
+        return m_bmpDisabled;
+    case Look::Normal:
+        break;
+    }
+    return m_bmpNormal;
+}
+
+void CUniButton::RenderLooks()
+{
+    m_bmpNormal = RenderLook(m_clrNormal, false, false);
+    m_bmpPressed = RenderLook(m_clrPressed, false, true);
+    m_bmpHover = RenderLook(m_clrHover, false, false);
+    m_bmpDisabled = RenderLook(m_clrDisabled, true, false);
+    m_bDirty = false;
+}
+
+QImage CUniButton::RenderLook(COLORREF face, bool bEmbossed, bool bSunken) const
+{
+    if (width() <= 0 || height() <= 0)
+        return {};
+    QImage picture(size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    FillRegion(painter, m_hRgn, face);
+    DrawTextLines(painter, m_lines, LayOut(), bEmbossed, bSunken ? m_nEdge : 0);
+    DrawBevel(painter, bSunken);
+    return picture;
+}
+
+void CUniButton::DrawBevel(QPainter& painter, bool bSunken) const
+{
+    const auto rim = [this](int d) { return m_hRgn.subtracted(m_hRgn.translated(d, d)); };
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT);
+    if (m_nEdge == 2) {
+        FillRegion(painter, rim(2), bSunken ? dark : highlight);
+        FillRegion(painter, rim(-2), bSunken ? light : shadow);
+        FillRegion(painter, rim(1), bSunken ? shadow : light);
+        FillRegion(painter, rim(-1), bSunken ? highlight : dark);
+    } else {
+        FillRegion(painter, rim(1), bSunken ? dark : highlight);
+        FillRegion(painter, rim(-1), bSunken ? highlight : dark);
+    }
+}
+
+void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
+{
+    if (m_bDirty || m_bmpNormal.size() != size())
+        RenderLooks();
+    painter.save();
+    painter.setClipRegion(m_hRgn);
+    painter.drawImage(0, 0, LookPicture(ChooseLook(bSelected, bDisabled)));
+    painter.restore();
+}
+
+void CUniButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    DrawItem(painter, isDown(), !isEnabled());
+}
+
+void CUniButton::SendCommand(int nID)
+{
+    if (auto* dialog = qobject_cast<CMyDialog*>(parentWidget()))
+        dialog->OnCommand(nID);
+}
+
+void CUniButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mousePressEvent(event);
+        return;
+    }
+    m_bPressed = true;
+    if (!m_bCaptured)
+        TakeCapture();
+    QPointer<CUniButton> self(this);
+    QAbstractButton::mousePressEvent(event);
+    if (self && m_nCommandId != 0)
+        SendCommand(m_nCommandId);
+}
+
+void CUniButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractButton::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint pt = event->position().toPoint();
+    // Let go of the grab before the click: its handler may run a modal dialog.
+    DropCapture();
+    QPointer<CUniButton> self(this);
+    QAbstractButton::mouseReleaseEvent(event);
+    if (!self)
+        return;
+    m_bPressed = false;
+    DropCapture();
+    TrackHover(pt);
+}
+
+void CUniButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_bPressed)
+        TrackHover(event->position().toPoint());
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void CUniButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A quick second tap is a second press of the button, not a double click.
+    if (event->button() == Qt::LeftButton)
+        QAbstractButton::mousePressEvent(event);
+    else
+        QAbstractButton::mouseDoubleClickEvent(event);
+}
+
+void CUniButton::leaveEvent(QEvent* event)
+{
+    if (!m_bPressed)
+        TrackHover(QPoint(-1, -1));
+    QAbstractButton::leaveEvent(event);
+}
+
+void CUniButton::hideEvent(QHideEvent* event)
+{
+    DropCapture();
+    QAbstractButton::hideEvent(event);
+}
+
+void CUniButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        DropCapture();
+    QAbstractButton::changeEvent(event);
+}
+
+bool CUniButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked && watched == window())
+        DropCapture();
+    return QAbstractButton::eventFilter(watched, event);
+}
+
+void CUniButton::TrackHover(QPoint pt)
+{
+    const bool inside = rect().contains(pt) && m_hRgn.contains(pt);
+    if (inside) {
+        if (!m_bCaptured)
+            TakeCapture();
+        if (m_bHover)
+            return;
+        m_bHover = true;
+        RedrawWindow();
+        return;
+    }
+    DropCapture();
+    m_bHover = false;
+    RedrawWindow();
+}
+
+void CUniButton::TakeCapture()
+{
+    if (!isVisible())
+        return;
+    grabMouse();
+    m_bCaptured = true;
+}
+
+void CUniButton::DropCapture()
+{
+    if (!m_bCaptured)
+        return;
+    releaseMouse();
+    m_bCaptured = false;
+}
