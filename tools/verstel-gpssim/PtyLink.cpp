@@ -1,0 +1,145 @@
+#include "PtyLink.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kPollMs = 20;
+
+std::string ReadLink(const std::string& path)
+{
+    char sz[4096];
+    const ssize_t n = readlink(path.c_str(), sz, sizeof sz - 1);
+    return n < 0 ? std::string() : std::string(sz, static_cast<size_t>(n));
+}
+
+// Raw and without echo, so a reader that sets nothing still gets the bytes as sent.
+void MakeRaw(const std::string& strSlave)
+{
+    const int fd = open(strSlave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    termios tio{};
+    if (tcgetattr(fd, &tio) == 0)
+    {
+        cfmakeraw(&tio);
+        tcsetattr(fd, TCSANOW, &tio);
+    }
+    close(fd);
+}
+} // namespace
+
+CPtyLink::~CPtyLink()
+{
+    // Only our own link: someone may have replaced it meanwhile.
+    if (!m_strLink.empty() && ReadLink(m_strLink) == m_strSlave)
+        unlink(m_strLink.c_str());
+    if (m_fdMaster >= 0)
+        close(m_fdMaster);
+}
+
+bool CPtyLink::Create(const std::string& strDir, int nPort, std::string& strError)
+{
+    m_fdMaster = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    char szSlave[256];
+    if (m_fdMaster < 0 || grantpt(m_fdMaster) != 0 || unlockpt(m_fdMaster) != 0
+        || ptsname_r(m_fdMaster, szSlave, sizeof szSlave) != 0)
+    {
+        strError = std::string("cannot make a pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    m_strSlave = szSlave;
+    MakeRaw(m_strSlave);
+
+    const std::string strLink = strDir + "/com" + std::to_string(nPort);
+    struct stat st{};
+    if (lstat(strLink.c_str(), &st) == 0)
+    {
+        // A link left by a run that was killed is replaced; anything else is the user's.
+        if (!S_ISLNK(st.st_mode))
+        {
+            strError = strLink + " exists and is not a symbolic link";
+            return false;
+        }
+        unlink(strLink.c_str());
+    }
+    if (symlink(m_strSlave.c_str(), strLink.c_str()) != 0)
+    {
+        strError = "cannot link " + strLink + ": " + std::strerror(errno);
+        return false;
+    }
+    m_strLink = strLink;
+    return true;
+}
+
+bool CPtyLink::ReaderConnected() const
+{
+    // The master reports a hang-up while no one has the slave open.
+    pollfd pfd{m_fdMaster, POLLOUT, 0};
+    return poll(&pfd, 1, 0) >= 0 && (pfd.revents & POLLHUP) == 0;
+}
+
+void CPtyLink::Write(std::string_view bytes)
+{
+    if (!ReaderConnected())
+    {
+        // Drop what is queued too, so that the next reader starts with fresh sentences.
+        tcflush(m_fdMaster, TCOFLUSH);
+        return;
+    }
+    while (!bytes.empty())
+    {
+        const ssize_t n = write(m_fdMaster, bytes.data(), bytes.size());
+        if (n > 0)
+            bytes.remove_prefix(static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return; // the reader does not keep up (EAGAIN) or is gone (EIO): the rest is lost
+    }
+}
+
+bool CPtyLink::WaitForReader(const volatile std::sig_atomic_t& bStop) const
+{
+    while (!bStop)
+    {
+        if (ReaderConnected())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return false;
+}
+
+void CPtyLink::LetReaderFinish(const volatile std::sig_atomic_t& bStop) const
+{
+    if (!ReaderConnected())
+        return;
+    // Closing the master hangs the slave up and discards what the reader has not read yet.
+    const int fd = open(m_strSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        // Held exclusively by the reader: the queue cannot be watched, so give it a moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    while (!bStop && std::chrono::steady_clock::now() < deadline)
+    {
+        int nQueued = 0;
+        if (ioctl(fd, FIONREAD, &nQueued) != 0 || nQueued == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    close(fd);
+}
