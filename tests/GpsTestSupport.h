@@ -1,0 +1,105 @@
+#pragma once
+// Helpers shared by the GPS link's tests: a notification recorder, NMEA sentence building,
+// a pseudo-terminal that stands for the receiver, and a temporary working directory.
+#include "gps/GpsReceiver.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace gpstest {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The status texts of Part 2.1, converted from UTF-8 independently of gps/.
+std::string OpenError();
+std::string Waiting();
+std::string ReadError(int n);  // "Ошибка чтения из порта. (n)"
+
+// "$" + body + "*" + checksum (upper-case hex) + CR LF.
+std::string Sentence(const std::string& body, bool lowerHex = false);
+
+// Feeds every byte through HandleByte.
+void Feed(CGpsReceiver& receiver, const std::string& bytes);
+
+struct Note
+{
+    unsigned msg = 0;
+    int kind = -1;
+    std::string status;   // Windows-1251
+    GpsFix fix;           // as it stood when the notification was posted
+    Clock::time_point when;
+};
+
+// Records every notification with a copy of the receiver's status and fix, taken under its
+// lock at once; counts the ones that come after MarkStopped().
+class CRecorder : public IGpsNotify
+{
+public:
+    explicit CRecorder(const CGpsReceiver& receiver) : m_receiver(receiver) {}
+
+    void PostGpsData(unsigned msg, int kind) override;
+
+    std::vector<Note> Notes() const;
+    std::size_t Count() const;
+    // Waits until at least count notifications have come; false on time-out.
+    bool WaitForCount(std::size_t count, Clock::duration timeout = 3s) const;
+    // Waits for a notification at index >= from with this status; its index, or -1.
+    int WaitForStatus(const std::string& status, std::size_t from = 0, Clock::duration timeout = 3s) const;
+    void MarkStopped() { m_bStopped = true; }
+    int LatePosts() const { return m_nLate; }
+
+private:
+    const CGpsReceiver& m_receiver;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::vector<Note> m_notes;
+    std::atomic<bool> m_bStopped{false};
+    std::atomic<int> m_nLate{0};
+};
+
+// A temporary directory that is the working directory while the object lives.
+class CTempWorkDir
+{
+public:
+    CTempWorkDir();
+    ~CTempWorkDir();
+    const std::string& Path() const { return m_path; }
+    // Points name (in this directory) at target, replacing any link atomically.
+    void Link(const std::string& name, const std::string& target) const;
+
+private:
+    std::string m_path;
+    std::string m_previous;
+};
+
+// A pseudo-terminal: the test writes on the master side as a receiver would.
+class CPty
+{
+public:
+    CPty();
+    ~CPty();
+    bool IsOpen() const { return m_master >= 0; }
+    const std::string& SlaveName() const { return m_slaveName; }
+    void Write(const std::string& bytes) const;   // all of it, blocking
+    bool TryWrite(const std::string& bytes) const; // non-blocking, may write nothing
+    void Close();                                  // the device vanishes
+
+private:
+    int m_master = -1;
+    std::string m_slaveName;
+};
+
+// Counts of entries in /proc/self/fd and /proc/self/task.
+int CountOpenFds();
+int CountThreads();
+
+// Polls cond until true or timeout.
+bool WaitUntil(const std::function<bool()>& cond, Clock::duration timeout = 3s);
+
+} // namespace gpstest

@@ -1,0 +1,185 @@
+// verstel-nmea as a user runs it: --help, exit codes, stdin and files, --add-cr, and the live
+// port mode on a pseudo-terminal ended by SIGINT or SIGTERM.
+#include "GpsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace gpstest;
+
+namespace {
+
+const char* const kTool = VERSTEL_NMEA;
+
+struct ToolRun
+{
+    int code = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the tool through the shell with stdin from input; args are trusted test strings.
+ToolRun RunTool(const std::string& args, const std::string& input = "")
+{
+    CTempWorkDir dir;
+    std::ofstream("in", std::ios::binary) << input;
+    const std::string command = std::string(kTool) + " " + args + " <in >out 2>err";
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile("out");
+    run.err = ReadFile("err");
+    return run;
+}
+
+const std::string kRmc = "$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56";
+const std::string kRmcJson =
+    R"js({"kind":2,"status":"$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56",)js"
+    R"js("time":"2008-06-15T08:35:59.250","lat":{"deg":55,"min":45.205,"hemi":"N"},)js"
+    R"js("lon":{"deg":37,"min":37.1,"hemi":"E"},"speed":18.52,"course":45,"alt":0,)js"
+    R"js("lat_text":"55°45'12.3'' СШ","lon_text":"37°37'6.0'' ВД"})js";
+
+TEST(NmeaTool, ExitCodesAndHelp)
+{
+    struct Row { const char* name; std::string args; int code; const char* out; const char* err; };
+    const Row rows[] = {
+        {"--help", "--help", 0, "Usage: verstel-nmea", ""},
+        {"-h", "-h", 0, "Usage: verstel-nmea", ""},
+        {"empty stdin", "", 0, "", ""},
+        {"unknown option", "--bogus", 2, "", "Usage: verstel-nmea"},
+        {"two files", "a b", 2, "", "Usage: verstel-nmea"},
+        {"missing file", "/nonexistent/log", 1, "", "cannot open"},
+        {"port without a number", "--port", 2, "", "Usage: verstel-nmea"},
+        {"port not a number", "--port x1", 2, "", "Usage: verstel-nmea"},
+        {"baud not a number", "--port 1 --baud fast", 2, "", "Usage: verstel-nmea"},
+        {"baud without port", "--baud 9600", 2, "", "Usage: verstel-nmea"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ToolRun run = RunTool(row.args);
+        EXPECT_EQ(run.code, row.code);
+        EXPECT_NE(run.out.find(row.out), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
+    }
+}
+
+TEST(NmeaTool, StdinFileAndAddCr)
+{
+    struct Row { const char* name; std::string args; std::string input; std::string out; };
+    const std::string error1 = R"js({"kind":0,"status":"Ошибка чтения из порта. (1)","time":"1900-01-01T00:00:00.000",)js"
+                               R"js("lat":{"deg":0,"min":0,"hemi":"N"},"lon":{"deg":0,"min":0,"hemi":"E"},"speed":0,)js"
+                               R"js("course":0,"alt":0,"lat_text":"0°0'0.0'' СШ","lon_text":"0°0'0.0'' ВД"})js";
+    const Row rows[] = {
+        {"stdin with CR LF", "", kRmc + "\r\n", kRmcJson + "\n"},
+        {"stdin named -", "-", kRmc + "\r\n", kRmcJson + "\n"},
+        {"file", "in", kRmc + "\r\n", kRmcJson + "\n"},
+        {"LF only", "", kRmc + "\n", error1 + "\n"},
+        {"LF only with --add-cr", "--add-cr", kRmc + "\n", kRmcJson + "\n"},
+        {"--add-cr leaves CR LF alone", "--add-cr", kRmc + "\r\n", kRmcJson + "\n"},
+        {"--add-cr after the file", "in --add-cr", kRmc + "\n", kRmcJson + "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ToolRun run = RunTool(row.args, row.input);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.out, row.out);
+    }
+}
+
+TEST(NmeaTool, JsonEscapesAndNonFiniteNumbers)
+{
+    const ToolRun run = RunTool("", Sentence("GP\"\\\rX,") + Sentence("GPVTG,nan,T,,M,inf"));
+    ASSERT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find(R"js("status":"$GP\"\\\u000dX,*)js"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"js("speed":null,"course":null)js"), std::string::npos) << run.out;
+}
+
+// Reads lines from fd until count lines have come or the time is up.
+std::vector<std::string> ReadLines(int fd, std::size_t count, std::string& pending)
+{
+    std::vector<std::string> lines;
+    const auto deadline = Clock::now() + 5s;
+    while (lines.size() < count && Clock::now() < deadline) {
+        std::size_t nl;
+        while ((nl = pending.find('\n')) != std::string::npos && lines.size() < count) {
+            lines.push_back(pending.substr(0, nl));
+            pending.erase(0, nl + 1);
+        }
+        if (lines.size() >= count)
+            break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            pending.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    return lines;
+}
+
+long long TMs(const std::string& line)
+{
+    const std::size_t at = line.find("\"t_ms\":");
+    return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + 7);
+}
+
+TEST(NmeaTool, PortModeRunsTheReaderUntilASignal)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        CTempWorkDir dir;
+        CPty pty;
+        dir.Link("com4", pty.SlaveName());
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl(kTool, kTool, "--port", "4", "--baud", "9600", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string pending;
+        const std::vector<std::string> first = ReadLines(out[0], 2, pending);
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_NE(first[0].find(R"js({"kind":0,"status":"Ошибка открытия порта.")js"), std::string::npos);
+        EXPECT_NE(first[1].find(R"js({"kind":0,"status":"Ожидание сигнала GPS.")js"), std::string::npos);
+        EXPECT_GE(TMs(first[0]), 0);
+        EXPECT_LT(TMs(first[0]), 200);
+        EXPECT_GE(TMs(first[1]) - TMs(first[0]), 490);
+        EXPECT_LT(TMs(first[1]) - TMs(first[0]), 800);
+
+        pty.Write(kRmc + "\r\n");
+        const std::vector<std::string> next = ReadLines(out[0], 1, pending);
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].substr(0, next[0].rfind(",\"t_ms\":")) + "}", kRmcJson);
+
+        ASSERT_EQ(::kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(out[0]);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+} // namespace

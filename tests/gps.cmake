@@ -1,0 +1,34 @@
+# The GPS link's tests (label "link": CI also runs them under ThreadSanitizer).
+add_library(verstel_gps_test_support STATIC GpsTestSupport.cpp)
+target_link_libraries(verstel_gps_test_support PUBLIC verstel_gps)
+
+foreach(test SerialPortTest GpsReceiverTest GpsLineAssemblyTest GpsDecodeTest GpsFormatCoordTest)
+  verstel_add_test(${test} SOURCES ${test}.cpp LIBS verstel_gps_test_support util LABELS link)
+  add_dependencies(link_tests ${test})
+endforeach()
+
+# verstel-nmea: exit codes, --help, the live port mode with a signal.
+verstel_add_test(NmeaToolTest SOURCES NmeaToolTest.cpp LIBS verstel_gps_test_support util LABELS link)
+target_compile_definitions(NmeaToolTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>")
+add_dependencies(NmeaToolTest verstel-nmea)
+add_dependencies(link_tests NmeaToolTest verstel-nmea)
+
+# Golden logs: verstel-nmea --add-cr output compared with the stored expectation.
+file(GLOB golden_logs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/golden/*.log)
+foreach(log IN LISTS golden_logs)
+  get_filename_component(name ${log} NAME_WE)
+  add_test(NAME NmeaGolden.${name}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:verstel-nmea> -DINPUT=${log}
+            -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/golden/${name}.jsonl
+            -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/golden-${name}.jsonl
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/golden/CompareGolden.cmake)
+  set_tests_properties(NmeaGolden.${name} PROPERTIES LABELS link)
+endforeach()
+
+# Every shared receiver capture goes through without a crash or a sanitizer report.
+file(GLOB shared_logs ${CMAKE_SOURCE_DIR}/../shared/nmea-logs/*.log)
+foreach(log IN LISTS shared_logs)
+  get_filename_component(name ${log} NAME_WE)
+  add_test(NAME NmeaLog.${name} COMMAND verstel-nmea --add-cr ${log})
+  set_tests_properties(NmeaLog.${name} PROPERTIES LABELS link)
+endforeach()
