@@ -237,6 +237,9 @@ TEST_F(GpsLink, NothingIsPostedAfterStopReturnsEvenWhileLinesStream)
 
 TEST_F(GpsLink, TwoHundredStartStopCyclesLeaveNoDescriptorOrThread)
 {
+    // One cycle first: ThreadSanitizer starts a helper thread of its own at the first thread.
+    m_rx.Start(kPort, 4800, &m_rec, WM_GPSDATA);
+    m_rx.Stop();
     const int fds = CountOpenFds();
     const int threads = CountThreads();
     for (int i = 0; i < 200; ++i) {
