@@ -93,8 +93,8 @@ void CPtyLink::Write(std::string_view bytes)
 {
     if (!ReaderConnected())
     {
-        // Drop what is queued too, so that the next reader starts with fresh sentences.
-        tcflush(m_fdMaster, TCOFLUSH);
+        // Again on every write: bytes still on their way when the reader left arrive late.
+        DropUnread();
         return;
     }
     while (!bytes.empty())
@@ -106,6 +106,19 @@ void CPtyLink::Write(std::string_view bytes)
             continue;
         else
             return; // the reader does not keep up (EAGAIN) or is gone (EIO): the rest is lost
+    }
+}
+
+void CPtyLink::DropUnread() const
+{
+    // The slave keeps what a reader left unread even after it closed; only the slave side can
+    // discard that, so that the next reader starts with fresh sentences.
+    tcflush(m_fdMaster, TCOFLUSH);
+    const int fd = open(m_strSlave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        tcflush(fd, TCIFLUSH);
+        close(fd);
     }
 }
 

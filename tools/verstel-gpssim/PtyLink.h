@@ -26,6 +26,8 @@ public:
     void LetReaderFinish(const volatile std::sig_atomic_t& bStop) const;
 
 private:
+    void DropUnread() const;
+
     int m_fdMaster = -1;
     std::string m_strSlave;
     std::string m_strLink;
