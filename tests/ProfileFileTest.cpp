@@ -1,0 +1,186 @@
+#include "platform/ProfileFile.h"
+
+#include "AppTripTestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct ReadCase
+{
+    const char* name;
+    std::optional<std::string> file;   // nullopt: no file
+    const char* section;
+    const char* key;
+    const char* expected;              // "DEFAULT" when the default text must come back
+};
+
+TEST(ProfileFileTest, ReadsValuesAsTheWin32FunctionsDo)
+{
+    const ReadCase cases[] = {
+        {"no file", std::nullopt, "Config", "GPS", "DEFAULT"},
+        {"empty file", "", "Config", "GPS", "DEFAULT"},
+        {"missing section", "[Other]\nGPS=3,9600\n", "Config", "GPS", "DEFAULT"},
+        {"missing key", "[Config]\nCity=60,120\n", "Config", "GPS", "DEFAULT"},
+        {"plain LF", "[Config]\nGPS=3,9600\n", "Config", "GPS", "3,9600"},
+        {"CRLF", "[Config]\r\nGPS=3,9600\r\n", "Config", "GPS", "3,9600"},
+        {"last line without newline", "[Config]\nGPS=3,9600", "Config", "GPS", "3,9600"},
+        {"mixed case names", "[cONFIG]\r\ngps=7,4800\r\n", "Config", "GPS", "7,4800"},
+        {"blanks around name and value", "  [ Config ]\n  GPS \t=  3 , 9600  \n", "Config", "GPS", "3 , 9600"},
+        {"UTF-8 BOM", "\xEF\xBB\xBF[Config]\r\nGPS=4,19200\r\n", "Config", "GPS", "4,19200"},
+        {"UTF-16LE BOM", Utf16Le(u"; настройки\r\n[Config]\r\nGPS=6,38400\r\n"), "Config", "GPS", "6,38400"},
+        {"UTF-16BE BOM", std::string("\xFE\xFF\0[\0C\0o\0n\0f\0i\0g\0]\0\n\0A\0=\0" "1\0\n", 32), "Config", "A",
+         "1"},
+        {"Windows-1251 comment", "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8\r\n[Config]\r\nGPS=2,9600\r\n", "Config",
+         "GPS", "2,9600"},
+        {"same key in an earlier section", "[Other]\nGPS=9,9\n[Config]\nGPS=1,1\n", "Config", "GPS", "1,1"},
+        {"key in the next section", "[Config]\nCity=1,2\n[Next]\nGPS=9,9\n", "Config", "GPS", "DEFAULT"},
+        {"first of two keys", "[Config]\nGPS=1,1\nGPS=2,2\n", "Config", "GPS", "1,1"},
+        {"first of two sections", "[Config]\nA=1\n[Config]\nA=2\nGPS=5\n", "Config", "A", "1"},
+        {"commented key", "[Config]\n;GPS=7,7\n#GPS=8,8\n", "Config", "GPS", "DEFAULT"},
+        {"quoted value", "[Config]\nGPS=\"3,9600\"\n", "Config", "GPS", "3,9600"},
+        {"empty value", "[Config]\nGPS=\n", "Config", "GPS", ""},
+        {"value with equals sign", "[Config]\nK=a=b\n", "Config", "K", "a=b"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDir dir;
+        const std::string path = dir.File("Verstel.ini");
+        if (c.file)
+            WriteBytes(path, *c.file);
+        const std::string expected = std::string(c.expected) == "DEFAULT" ? "1,4800" : c.expected;
+        EXPECT_EQ(CProfileFile(path).GetString(c.section, c.key, "1,4800"), expected);
+    }
+}
+
+struct WriteCase
+{
+    const char* name;
+    std::optional<std::string> before;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+TEST(ProfileFileTest, WriteChangesOnlyItsKey)
+{
+    const WriteCase cases[] = {
+        {"new file", std::nullopt, "GPS", "3,9600", "[Config]\nGPS=3,9600\n"},
+        {"replace in LF file", "[Config]\nGPS=1,4800\nCity=60,120\n", "GPS", "3,9600",
+         "[Config]\nGPS=3,9600\nCity=60,120\n"},
+        {"mixed-case key keeps its place", "[config]\r\n; port\r\ngPs = 1,4800\r\nCity=1,2\r\n", "GPS", "3,9600",
+         "[config]\r\n; port\r\nGPS=3,9600\r\nCity=1,2\r\n"},
+        {"new key before the blank line of a section",
+         "\xEF\xBB\xBF[Config]\r\nCity=60,120\r\n\r\n[Other]\r\nX=1\r\n", "Odometr", "1.025000",
+         "\xEF\xBB\xBF[Config]\r\nCity=60,120\r\nOdometr=1.025000\r\n\r\n[Other]\r\nX=1\r\n"},
+        {"new section after a last line without newline", "; mine\r\n[Other]\r\nX=1", "GPS", "3,9600",
+         "; mine\r\n[Other]\r\nX=1\r\n[Config]\r\nGPS=3,9600\r\n"},
+        {"UTF-16LE file stays UTF-16LE",
+         Utf16Le(u"; Настройки Верстель\r\n[Display]\r\nTheme=ночь\r\n\r\n[CONFIG]\r\nodometr=1.0\r\nAccel=100,402,3000\r\n"),
+         "Odometr", "1.025000",
+         Utf16Le(u"; Настройки Верстель\r\n[Display]\r\nTheme=ночь\r\n\r\n[CONFIG]\r\nOdometr=1.025000\r\nAccel=100,402,3000\r\n")},
+        {"Windows-1251 bytes survive", "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \x98\xFF\n[Config]\nGPS=1,4800\n", "GPS",
+         "2,2", "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \x98\xFF\n[Config]\nGPS=2,2\n"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDir dir;
+        const std::string path = dir.File("Verstel.ini");
+        if (c.before)
+            WriteBytes(path, *c.before);
+        EXPECT_TRUE(CProfileFile(path).WriteString("Config", c.key, c.value));
+        EXPECT_EQ(ReadBytes(path), c.after);
+        EXPECT_EQ(CProfileFile(path).GetString("Config", c.key, "none"), c.value);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+}
+
+TEST(ProfileFileTest, ValueWithLineBreakIsRefused)
+{
+    CTestDir dir;
+    const std::string path = dir.File("Verstel.ini");
+    EXPECT_FALSE(CProfileFile(path).WriteString("Config", "GPS", "1\n[Evil]"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(ProfileFileTest, ReadOnlyFileIsNotWritten)
+{
+    CTestDir dir;
+    const std::string path = dir.File("Verstel.ini");
+    const std::string before = "[Config]\nGPS=1,4800\n";
+    WriteBytes(path, before);
+    chmod(path.c_str(), 0444);
+    // Refused by the mode bits, so this holds for root too.
+    EXPECT_FALSE(CProfileFile(path).WriteString("Config", "GPS", "3,9600"));
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// Runs fn in a child that cannot write the directory: as root, as the user nobody.
+// Returns the child's exit code.
+template <class Fn>
+int RunWithoutDirectoryWrite(const std::string& dirPath, Fn fn)
+{
+    chmod(dirPath.c_str(), 0555);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(99);
+        _exit(fn());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(dirPath.c_str(), 0755);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST(ProfileFileTest, ReadOnlyDirectoryFailsQuietly)
+{
+    CTestDir dir;
+    const std::string path = dir.File("Verstel.ini");
+    const std::string before = "[Config]\nGPS=1,4800\n";
+    WriteBytes(path, before);
+    chmod(path.c_str(), 0666);  // the file alone would be writable
+    const int rc = RunWithoutDirectoryWrite(dir.Path(), [&] {
+        return CProfileFile(path).WriteString("Config", "GPS", "3,9600") ? 1 : 0;
+    });
+    EXPECT_EQ(rc, 0) << "the write must fail (1: it succeeded, 99: could not drop root)";
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A power cut at any moment must leave the old or the new file, never a broken one.
+TEST(ProfileFileTest, KilledWriteLeavesOldOrNewFile)
+{
+    CTestDir dir;
+    const std::string path = dir.File("Verstel.ini");
+    const std::string head = "; written on Windows\r\n[Other]\r\nName=x\r\n\r\n[Config]\r\nGPS=1,4800\r\nOdometr=";
+    const std::string tail = "\r\nAccel=100,402,3000\r\n";
+    const std::string valueA = "1.000000", valueB = "2.000000";
+    std::mt19937 random(12345);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        WriteBytes(path, head + valueA + tail);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const CProfileFile file(path);
+            for (unsigned i = 0;; ++i)
+                file.WriteString("Config", "Odometr", i % 2 == 0 ? valueB : valueA);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        const std::string after = ReadBytes(path);
+        ASSERT_TRUE(after == head + valueA + tail || after == head + valueB + tail) << after;
+    }
+    // A temporary left by a killed write is reused, not piled up.
+    EXPECT_TRUE(CProfileFile(path).WriteString("Config", "GPS", "3,9600"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+} // namespace

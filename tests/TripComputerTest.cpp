@@ -1,0 +1,188 @@
+#include "trip/TripComputer.h"
+
+#include "app/VerstelApp.h"
+
+#include "AppTripTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records every display change in the tiles' formats.
+class CRecordingView : public ITripView
+{
+public:
+    void ShowOdometer(int k, double km) override { Add("odo" + std::to_string(k), "%.3f", km); }
+    void ShowSpeed(double kmh, COLORREF face) override
+    {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "/%06X", face);
+        Add("speed", "%.1f", kmh, colour);
+    }
+    void ShowMaxSpeed(double kmh) override { Add("max", "%.1f", kmh); }
+    void ShowAccel(double a) override { Add("accel", "%.2f", a); }
+    void ShowMaxAccel(double a) override { Add("maxacc", "%.2f", a); }
+    void ShowMinAccel(double a) override { Add("minacc", "%.2f", a); }
+    void ShowRunTime(double s) override { Add("run", "%.1f", s); }
+    void ShowBestSpeedRun(double s) override { Add("bestspeed", "%.1f", s); }
+    void ShowBestDistanceRun(double s) override { Add("bestdist", "%.1f", s); }
+
+    std::string Take()
+    {
+        std::string all;
+        for (const std::string& s : m_log)
+            all += (all.empty() ? "" : " ") + s;
+        m_log.clear();
+        return all;
+    }
+
+private:
+    void Add(const std::string& what, const char* format, double value, const char* suffix = "")
+    {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, format, value);
+        m_log.push_back(what + "=" + buf + suffix);
+    }
+    std::vector<std::string> m_log;
+};
+
+class TripComputerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        theApp.m_nSpeedControl = 0;
+        theApp.m_nAccelShowTime = 3000;
+        theApp.m_dOdometerFactor = 1.0;
+        theApp.m_nAccelSpeed = 100;
+        theApp.m_nAccelDistance = 402;
+    }
+};
+
+TEST_F(TripComputerTest, StepsOfOneFixInOrder)
+{
+    CRecordingView view;
+    CTripComputer trip(&view);
+    trip.OnRmc(0.0, At(0), 100);
+    EXPECT_EQ(view.Take(), "odo1=0.000 odo2=0.000 odo3=0.000 speed=0.0/BBB7AF accel=0.00 run=0.0");
+    trip.OnRmc(36.0, At(1), 100);
+    EXPECT_EQ(view.Take(),
+              "odo1=0.005 odo2=0.005 odo3=0.005 speed=36.0/BBB7AF max=36.0 accel=10.00 maxacc=10.00 run=0.0");
+    trip.OnRmc(36.0, At(2), 100);   // equal speed: no new highest
+    EXPECT_EQ(view.Take(), "odo1=0.015 odo2=0.015 odo3=0.015 speed=36.0/BBB7AF accel=0.00 run=1.0");
+    trip.OnRmc(0.0, At(3), 100);    // a stop: the run time stays
+    EXPECT_EQ(view.Take(), "odo1=0.020 odo2=0.020 odo3=0.020 speed=0.0/BBB7AF accel=-10.00 minacc=-10.00 run=1.0");
+}
+
+TEST_F(TripComputerTest, TakesFactorTargetsAndModeFromTheSettings)
+{
+    theApp.m_dOdometerFactor = 2.0;
+    theApp.m_nAccelSpeed = 30;
+    theApp.m_nAccelDistance = 5;
+    CTripComputer trip;
+    EXPECT_EQ(trip.m_odometer3.m_dFactor, 2.0);
+    EXPECT_EQ(trip.m_accel.m_odo.m_dFactor, 1.0);
+    EXPECT_EQ(trip.m_accel.m_dTargetSpeed, 30.0);
+    EXPECT_EQ(trip.m_accel.m_dTargetDistance, 5.0);
+    EXPECT_EQ(trip.m_dBestSpeedRun, 99.9);
+    trip.SetOdometerFactor(1.5);
+    EXPECT_EQ(trip.m_odometer1.m_dFactor, 1.5);
+    EXPECT_EQ(trip.m_accel.m_odo.m_dFactor, 1.0);
+    trip.SetRunTargets(60, 201);
+    EXPECT_EQ(trip.m_accel.m_dTargetSpeed, 60.0);
+    EXPECT_EQ(trip.m_accel.m_dTargetDistance, 201.0);
+}
+
+TEST_F(TripComputerTest, SpeedTileTakesTheWarningColour)
+{
+    theApp.m_nSpeedControl = 1;
+    theApp.m_nCityLimit1 = 60;
+    theApp.m_nCityLimit2 = 120;
+    theApp.m_nSound1 = theApp.m_nSound2 = 1;
+    CRecordingView view;
+    CTripComputer trip(&view);
+    trip.m_speedControl.ApplySpeedMode(1);
+    trip.OnRmc(121.0, At(0), 0);
+    EXPECT_EQ(view.Take(), "odo1=0.000 odo2=0.000 odo3=0.000 speed=121.0/0000FF max=121.0 accel=0.00 run=0.0");
+    EXPECT_EQ(trip.m_speedControl.m_nWarnLevel, 2);
+    trip.OnRmc(61.0, At(1), 0);
+    EXPECT_EQ(trip.m_speedControl.m_nWarnLevel, 1);
+}
+
+TEST_F(TripComputerTest, ResetDistanceZeroesOneOdometer)
+{
+    CRecordingView view;
+    CTripComputer trip(&view);
+    trip.OnRmc(36.0, At(0), 0);
+    trip.OnRmc(36.0, At(10), 0);
+    view.Take();
+    trip.ResetDistance(2);
+    EXPECT_EQ(view.Take(), "odo2=0.000");
+    trip.OnRmc(36.0, At(11), 0);
+    EXPECT_EQ(view.Take().substr(0, 32), "odo1=0.110 odo2=0.010 odo3=0.110");
+}
+
+TEST_F(TripComputerTest, ResetsShowTheirValues)
+{
+    CRecordingView view;
+    CTripComputer trip(&view);
+    trip.ResetMaxSpeed();
+    trip.ResetMaxAccel();
+    trip.ResetMinAccel();
+    trip.ResetBestSpeedRun();
+    trip.ResetBestDistanceRun();
+    EXPECT_EQ(view.Take(), "max=0.0 maxacc=0.00 minacc=0.00 bestspeed=99.9 bestdist=99.9");
+}
+
+TEST_F(TripComputerTest, BestTimeResetIsNotUndoneByTheNextFix)
+{
+    theApp.m_nAccelSpeed = 50;
+    theApp.m_nAccelDistance = 20;
+    CRecordingView view;
+    CTripComputer trip(&view);
+    for (const auto& [t, v] : {std::pair{0, 0.0}, {1, 36.0}, {2, 54.0}, {3, 54.0}})
+        trip.OnRmc(v, At(t), 0);
+    EXPECT_EQ(trip.m_dBestSpeedRun, 1.0);
+    EXPECT_EQ(trip.m_dBestDistanceRun, 2.0);
+    trip.ResetBestSpeedRun();
+    EXPECT_EQ(trip.m_accel.m_llTimeToSpeed, CAccelMeter::kNoTime);
+    view.Take();
+    trip.OnRmc(54.0, At(4), 0);
+    const std::string shown = view.Take();
+    EXPECT_EQ(shown.find("bestspeed"), std::string::npos) << shown;
+    EXPECT_EQ(trip.m_dBestSpeedRun, 99.9);
+    EXPECT_EQ(trip.m_dBestDistanceRun, 2.0);
+}
+
+// The dashboard's results dialog runs a nested event loop; fixes that arrive there are
+// handled in full before the outer fix goes on from its acceleration step.
+TEST_F(TripComputerTest, NestedFixDuringResultsPaintsInOrder)
+{
+    theApp.m_nAccelSpeed = 50;
+    theApp.m_nAccelDistance = 20;
+    CRecordingView view;
+    CTripComputer trip(&view);
+    trip.OnRmc(0.0, At(0), 0);
+    trip.OnRmc(36.0, At(1), 0);
+    trip.OnRmc(36.0, At(2), 0);
+    view.Take();
+    std::string nested;
+    trip.m_accel.m_onRunEnded = [&](const AccelRunResults& r) {
+        EXPECT_EQ(r.dTimeToSpeed, 2.0);
+        view.Take();
+        trip.OnRmc(36.0, At(4), 0);
+        nested = view.Take();
+    };
+    trip.OnRmc(54.0, At(3), 0);
+    EXPECT_EQ(nested, "odo1=0.040 odo2=0.040 odo3=0.040 speed=36.0/BBB7AF accel=-5.00 minacc=-5.00 run=2.0 "
+                      "bestspeed=2.0 bestdist=2.0");
+    // The outer fix then shows the meter as the nested one left it; the best times are already there.
+    EXPECT_EQ(view.Take(), "accel=-5.00 run=2.0");
+    EXPECT_EQ(trip.m_dMaxSpeed, 54.0);
+}
+
+} // namespace

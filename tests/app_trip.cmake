@@ -1,0 +1,13 @@
+# Tests of the profile file, the application object and the trip measurements.
+verstel_add_test(ProfileFileTest SOURCES ProfileFileTest.cpp LIBS verstel_platform LABELS platform)
+verstel_add_test(VerstelAppTest SOURCES VerstelAppTest.cpp LIBS verstel_app LABELS app)
+verstel_add_test(OdometerTest SOURCES OdometerTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(AccelMeterTest SOURCES AccelMeterTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(SpeedControlTest SOURCES SpeedControlTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(TripComputerTest SOURCES TripComputerTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(TripModeTest SOURCES TripModeTest.cpp LIBS verstel_platform LABELS trip tools)
+target_compile_definitions(TripModeTest PRIVATE
+  VERSTEL_NMEA_PATH="$<TARGET_FILE:verstel-nmea>"
+  VERSTEL_DRIVES="${CMAKE_SOURCE_DIR}/../shared/nmea-drives"
+  VERSTEL_LOGS="${CMAKE_SOURCE_DIR}/../shared/nmea-logs")
+add_dependencies(TripModeTest verstel-nmea)
