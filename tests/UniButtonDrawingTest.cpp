@@ -1,0 +1,361 @@
+#include "UiTestSupport.h"
+
+#include "platform/QtFont.h"
+#include "platform/SysColors.h"
+#include "ui/ButtonRegion.h"
+#include "ui/UniButton.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace uitest;
+
+namespace {
+
+using Look = CUniButton::Look;
+
+const COLORREF kHighlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+const COLORREF kShadow = GetSysColor(COLOR_BTNSHADOW);
+const COLORREF kDark = GetSysColor(COLOR_3DDKSHADOW);
+const COLORREF kLight = GetSysColor(COLOR_3DLIGHT);
+
+int Height(const LogFont& font)
+{
+    return QFontMetrics(FontFromLogFont(font)).height();
+}
+
+int Width(const LogFont& font, const QString& text)
+{
+    return QFontMetrics(FontFromLogFont(font)).horizontalAdvance(text);
+}
+
+// A tile on a dialog with the program's colours, pressed face distinct.
+struct TileOnDialog
+{
+    explicit TileOnDialog(int w = 154, int h = 80, int corners = CORNER_BOTTOMRIGHT, int edge = 1)
+        : dialog(IDD_MYDIALOG)
+    {
+        dialog.resize(w + 40, h + 40);
+        tile.m_nEdge = edge;
+        tile.m_clrNormal = kFace;
+        tile.m_clrHover = RGB(150, 160, 170);
+        tile.m_clrDisabled = RGB(190, 190, 190);
+        tile.m_clrPressed = kPressedFace;
+        tile.CreateButton(QString(), MakeButtonRegion(10, h, w, corners), &dialog, 1010, 20, 20);
+    }
+
+    void Maximum()
+    {
+        const LogFont times8 = Times(-8);
+        const LogFont times18 = Times(-18);
+        const LogFont times32 = Times(-32);
+        tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &times8);
+        tile.SetTextLine(0, QStringLiteral("Максимум"), &times18);
+        tile.SetTextLine(4, QStringLiteral("0.0"), &times32);
+    }
+
+    CMyDialog dialog;
+    CUniButton tile;
+};
+
+TEST(UniButtonDrawingTest, MaximumTileHasThreeCentredRows)
+{
+    TileOnDialog t;
+    t.Maximum();
+    const TileLayout layout = t.tile.LayOut();
+    ASSERT_EQ(layout.rows.size(), 3u);
+    EXPECT_EQ(layout.lineRow, (std::vector<int>{0, 1, 1, 2, 2}));
+    EXPECT_EQ(layout.rows[0].height, Height(Times(-18)));
+    EXPECT_EQ(layout.rows[1].height, Height(Times(-8)));
+    EXPECT_EQ(layout.rows[2].height, Height(Times(-32)));
+    EXPECT_EQ(layout.rows[0].width, Width(Times(-18), QStringLiteral("Максимум")));
+    EXPECT_EQ(layout.rows[1].width, Width(Times(-8), QStringLiteral(" ")));
+    EXPECT_EQ(layout.rows[2].width, Width(Times(-32), QStringLiteral("0.0")));
+    const int h = static_cast<int>(0.8 * layout.rows[0].height) + static_cast<int>(0.8 * layout.rows[1].height)
+        + static_cast<int>(0.8 * layout.rows[2].height);
+    EXPECT_EQ(layout.blockHeight, h);
+    EXPECT_EQ(layout.firstBase, 40 - h / 2);
+    int y = layout.firstBase;
+    for (std::size_t r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(layout.rows[r].drawn);
+        EXPECT_EQ(layout.rows[r].left, 77 - layout.rows[r].width / 2);
+        y += static_cast<int>(0.8 * layout.rows[r].height);
+        EXPECT_EQ(layout.rows[r].baseline, y);
+    }
+}
+
+TEST(UniButtonDrawingTest, WrapsBeforeTheRunThatCrossesFourFifths)
+{
+    TileOnDialog t(200, 60, 15);
+    const LogFont font = Times(-18);
+    t.tile.SetCaption(QStringLiteral("Скорость, км/ч (выкл) и ещё"), &font);
+    const TileLayout layout = t.tile.LayOut();
+    // Expected rows from the measured runs, breaking where the running width passes 160.
+    std::vector<int> expectedRow;
+    std::vector<int> widths{0};
+    int x = 0;
+    for (const TextLine& line : t.tile.m_lines) {
+        const int cx = Width(font, line.text);
+        x += cx;
+        if (x > 0.8 * 200 && x != cx) {
+            widths.push_back(0);
+            x = cx;
+        }
+        widths.back() = x;
+        expectedRow.push_back(static_cast<int>(widths.size()) - 1);
+    }
+    ASSERT_GT(widths.size(), 1u) << "the caption must be wider than 0.8 x W for this case";
+    EXPECT_EQ(layout.lineRow, expectedRow);
+    ASSERT_EQ(layout.rows.size(), widths.size());
+    for (std::size_t r = 0; r < widths.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(layout.rows[r].width, widths[r]);
+        EXPECT_LE(layout.rows[r].width, 160) << "a wrapped row holds no run past 0.8 x W";
+    }
+}
+
+TEST(UniButtonDrawingTest, SingleOverWideRunStaysOnItsRow)
+{
+    TileOnDialog t(100, 60, 15);
+    const LogFont font = Times(-32);
+    t.tile.SetCaption(QStringLiteral("0123456789"), &font);
+    const TileLayout layout = t.tile.LayOut();
+    ASSERT_EQ(layout.rows.size(), 1u);
+    EXPECT_GT(layout.rows[0].width, 100);
+    EXPECT_LT(layout.rows[0].left, 0);
+    // It is cut off by the shape: nothing of it outside.
+    const QImage image = t.dialog.grab().toImage();
+    for (int y = 20; y < 80; ++y) {
+        EXPECT_EQ(PixelAt(image, 19, y), Background(19, y));
+        EXPECT_EQ(PixelAt(image, 120, y), Background(120, y));
+    }
+}
+
+TEST(UniButtonDrawingTest, EmptyRowCountsInTheBlockButNotInTheSteps)
+{
+    TileOnDialog t(154, 80, 15);
+    const LogFont font = Times(-18);
+    t.tile.SetCaption(QStringLiteral("a \n \n b"), &font);
+    const TileLayout layout = t.tile.LayOut();
+    ASSERT_EQ(layout.rows.size(), 3u);
+    EXPECT_FALSE(layout.rows[1].drawn);
+    const int step = static_cast<int>(0.8 * Height(font));
+    EXPECT_EQ(layout.blockHeight, 3 * step);
+    EXPECT_EQ(layout.rows[2].baseline, layout.rows[0].baseline + step);
+}
+
+TEST(UniButtonDrawingTest, EmptyCaptionDrawsNothingButCountsItsHeight)
+{
+    TileOnDialog t(154, 80, 0);
+    const LogFont font = Times(-18);
+    t.tile.SetCaption(QString(), &font);
+    const TileLayout layout = t.tile.LayOut();
+    ASSERT_EQ(layout.rows.size(), 1u);
+    EXPECT_EQ(layout.blockHeight, static_cast<int>(0.8 * Height(font)));
+    t.tile.RenderLooks();
+    const QImage& normal = t.tile.m_bmpNormal;
+    for (int y = 2; y < 78; ++y)
+        for (int x = 2; x < 150; ++x)
+            ASSERT_EQ(PixelAt(normal, x, y), kFace) << x << "," << y;
+}
+
+TEST(UniButtonDrawingTest, FixedTextXStartsEveryRowThere)
+{
+    TileOnDialog t;
+    t.Maximum();
+    t.tile.m_nTextX = 5;
+    for (const TileRow& row : t.tile.LayOut().rows)
+        EXPECT_EQ(row.left, 5);
+}
+
+TEST(UniButtonDrawingTest, FaceInsideNothingOutside)
+{
+    TileOnDialog t(154, 80, CORNER_BOTTOMRIGHT);
+    t.Maximum();
+    const QImage image = t.dialog.grab().toImage();
+    // Face colour in the middle of the bottom band (below the value row).
+    EXPECT_EQ(PixelAt(image, 20 + 10, 20 + 77), kFace);
+    // Outside the rounded bottom-right corner and around the tile the dialog shows.
+    const QPoint outside[] = {{20 + 153, 20 + 79}, {20 + 152, 20 + 78}, {19, 30}, {20 + 154, 30}, {30, 19}, {30, 100}};
+    for (const QPoint& p : outside)
+        EXPECT_EQ(PixelAt(image, p.x(), p.y()), Background(p.x(), p.y())) << p.x() << "," << p.y();
+    // The square corners are the tile's; at the top-right one the lower-right rim wins.
+    EXPECT_EQ(PixelAt(image, 20, 20), kHighlight);
+    EXPECT_EQ(PixelAt(image, 20 + 152, 20), kHighlight);
+    EXPECT_EQ(PixelAt(image, 20 + 153, 20), kDark);
+}
+
+TEST(UniButtonDrawingTest, BevelColoursOnTheRims)
+{
+    struct Case
+    {
+        const char* name;
+        int edge;
+        Look look;
+        // Upper-left and lower-right colours from the outside in.
+        std::vector<COLORREF> upperLeft;
+        std::vector<COLORREF> lowerRight;
+    };
+    const Case cases[] = {
+        {"edge 1 raised", 1, Look::Normal, {kHighlight}, {kDark}},
+        {"edge 1 sunken", 1, Look::Pressed, {kDark}, {kHighlight}},
+        {"edge 2 raised", 2, Look::Normal, {kLight, kHighlight}, {kDark, kShadow}},
+        {"edge 2 sunken", 2, Look::Pressed, {kShadow, kDark}, {kHighlight, kLight}},
+        {"edge 1 hover is raised", 1, Look::Hover, {kHighlight}, {kDark}},
+        {"edge 3 draws like 1", 3, Look::Normal, {kHighlight}, {kDark}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileOnDialog t(130, 70, 0, c.edge);
+        t.tile.RenderLooks();
+        const QImage& image = t.tile.LookPicture(c.look);
+        const std::size_t n = c.upperLeft.size();
+        for (std::size_t d = 0; d < n; ++d) {
+            const int i = static_cast<int>(d);
+            EXPECT_EQ(PixelAt(image, i, 35), c.upperLeft[d]) << "left, depth " << d;
+            EXPECT_EQ(PixelAt(image, 65, i), c.upperLeft[d]) << "top, depth " << d;
+            EXPECT_EQ(PixelAt(image, 129 - i, 35), c.lowerRight[d]) << "right, depth " << d;
+            EXPECT_EQ(PixelAt(image, 65, 69 - i), c.lowerRight[d]) << "bottom, depth " << d;
+        }
+        const COLORREF face = c.look == Look::Pressed ? kPressedFace : c.look == Look::Hover ? RGB(150, 160, 170) : kFace;
+        EXPECT_EQ(PixelAt(image, static_cast<int>(n), 35), face);
+        EXPECT_EQ(PixelAt(image, 129 - static_cast<int>(n), 35), face);
+    }
+}
+
+TEST(UniButtonDrawingTest, RoundedCornersGetRoundedBevels)
+{
+    TileOnDialog t(90, 55, 15);
+    t.tile.RenderLooks();
+    const QImage& image = t.tile.m_bmpNormal;
+    // On the diagonal of the top-left rounding the first shape pixel is rim, black before it.
+    int first = 0;
+    while (first < 10 && !t.tile.m_hRgn.contains(QPoint(first, first)))
+        ++first;
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(PixelAt(image, first - 1, first - 1), RGB(0, 0, 0));
+    EXPECT_EQ(PixelAt(image, first, first), kHighlight);
+}
+
+TEST(UniButtonDrawingTest, PressedTextMovesByTheEdge)
+{
+    for (int edge : {1, 2}) {
+        SCOPED_TRACE(edge);
+        TileOnDialog t(154, 80, 0, edge);
+        t.tile.m_clrPressed = t.tile.m_clrNormal;
+        t.Maximum();
+        t.tile.RenderLooks();
+        const QImage& normal = t.tile.m_bmpNormal;
+        const QImage& pressed = t.tile.m_bmpPressed;
+        int textPixels = 0;
+        for (int y = 3; y < 74; ++y)
+            for (int x = 3; x < 148; ++x) {
+                ASSERT_EQ(PixelAt(pressed, x + edge, y + edge), PixelAt(normal, x, y)) << x << "," << y;
+                textPixels += PixelAt(normal, x, y) != kFace;
+            }
+        EXPECT_GT(textPixels, 100);
+    }
+}
+
+TEST(UniButtonDrawingTest, DisabledTextIsEmbossed)
+{
+    TileOnDialog t(154, 80, 15);
+    const LogFont font = Times(-44);
+    t.tile.SetCaption(QStringLiteral("0.0"), &font);
+    t.tile.RenderLooks();
+    const QImage& image = t.tile.m_bmpDisabled;
+    int shadow = 0;
+    int highlightBelowRight = 0;
+    for (int y = 3; y < 77; ++y)
+        for (int x = 3; x < 151; ++x) {
+            const COLORREF c = PixelAt(image, x, y);
+            EXPECT_NE(c, RGB(0, 0, 0)) << "no black text when disabled, at " << x << "," << y;
+            if (c == kShadow) {
+                ++shadow;
+                if (PixelAt(image, x + 1, y + 1) == kHighlight || PixelAt(image, x + 1, y + 1) == kShadow)
+                    ++highlightBelowRight;
+            }
+        }
+    EXPECT_GT(shadow, 50);
+    // Some edge pixels of the shadow copy have the highlight copy one pixel right and down.
+    int highlight = 0;
+    for (int y = 3; y < 77; ++y)
+        for (int x = 3; x < 151; ++x)
+            highlight += PixelAt(image, x, y) == kHighlight;
+    EXPECT_GT(highlight, 10);
+    EXPECT_GT(highlightBelowRight, shadow / 2);
+}
+
+TEST(UniButtonDrawingTest, DisabledWinsOverPressedAndHover)
+{
+    CUniButton tile;
+    struct Case
+    {
+        const char* name;
+        bool selected;
+        bool disabled;
+        bool hover;
+        Look look;
+    };
+    const Case cases[] = {
+        {"disabled over selected and hover", true, true, true, Look::Disabled},
+        {"disabled over hover", false, true, true, Look::Disabled},
+        {"selected over hover", true, false, true, Look::Pressed},
+        {"hover", false, false, true, Look::Hover},
+        {"normal", false, false, false, Look::Normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tile.m_bHover = c.hover;
+        EXPECT_EQ(tile.ChooseLook(c.selected, c.disabled), c.look);
+    }
+}
+
+TEST(UniButtonDrawingTest, DisabledTileOnScreenShowsTheDisabledPicture)
+{
+    TileOnDialog t(130, 70, 0);
+    t.tile.m_bHover = true;
+    t.tile.setDown(true);
+    t.tile.setEnabled(false);
+    const QImage image = t.dialog.grab().toImage();
+    EXPECT_EQ(PixelAt(image, 20 + 5, 20 + 5), RGB(190, 190, 190));
+    t.tile.setEnabled(true);
+    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 20 + 5, 20 + 5), RGB(150, 160, 170));
+    t.tile.setDown(true);
+    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 20 + 5, 20 + 5), kPressedFace);
+}
+
+TEST(UniButtonDrawingTest, RendersOnlyWhenDirty)
+{
+    TileOnDialog t(130, 70, 0);
+    const LogFont font = Times(-32);
+    t.tile.SetCaption(QStringLiteral("0.000"), &font);
+    t.dialog.grab();
+    EXPECT_FALSE(t.tile.m_bDirty);
+    // A colour alone does not render again: the old face is still painted.
+    t.tile.m_clrNormal = RGB(255, 0, 0);
+    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 25, 25), kFace);
+    t.tile.SetTextLine(0, QStringLiteral("1.000"), &font);
+    EXPECT_TRUE(t.tile.m_bDirty);
+    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 25, 25), RGB(255, 0, 0));
+    EXPECT_FALSE(t.tile.m_bDirty);
+}
+
+TEST(UniButtonDrawingTest, PaintIsOneCopyClippedToTheShape)
+{
+    TileOnDialog t(90, 55, 15);
+    t.tile.RenderLooks();
+    QImage target(90, 55, QImage::Format_RGB32);
+    target.fill(qRgb(1, 2, 3));
+    QPainter painter(&target);
+    t.tile.DrawItem(painter, false, false);
+    painter.end();
+    EXPECT_EQ(PixelAt(target, 0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(PixelAt(target, 45, 27), PixelAt(t.tile.m_bmpNormal, 45, 27));
+    EXPECT_EQ(PixelAt(target, 0, 27), kHighlight);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+# The touch controls and the Qt part of the platform layer, drawn on Qt's offscreen platform.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+verstel_add_test(QtFontTest SOURCES QtFontTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_platform_qt Qt6::Widgets LABELS ui)
+verstel_add_test(ButtonRegionTest SOURCES ButtonRegionTest.cpp LIBS verstel_ui LABELS ui)
+verstel_add_test(MyDialogTest SOURCES MyDialogTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_ui Qt6::Test LABELS ui)
+verstel_add_test(MyStaticTest SOURCES MyStaticTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_ui LABELS ui)
+verstel_add_test(UniButtonTest SOURCES UniButtonTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_ui Qt6::Test LABELS ui)
+verstel_add_test(UniButtonDrawingTest SOURCES UniButtonDrawingTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_ui LABELS ui)
