@@ -264,6 +264,9 @@ TEST_F(GpsLink, DeviceVanishesThenComesBack)
     ASSERT_TRUE(m_rec.WaitForCount(3));
 
     const double cpuBefore = CpuSeconds();
+    // The node goes first, as udev removes /dev/ttyUSB0: a pty number freed by the close may
+    // be taken at once by another test process, and com3 must not lead to its pty.
+    m_dir.Link("com3", "/nonexistent/ttyUSB0");
     m_pty.Close();
     ASSERT_TRUE(m_rec.WaitForCount(6, 4s));  // three rounds of the opening cycle
     const double cpuUsed = CpuSeconds() - cpuBefore;
