@@ -119,6 +119,7 @@ std::vector<std::string> ReadLines(int fd, size_t nMaxLines = SIZE_MAX)
     {
         pollfd pfd{fd, POLLIN, 0};
         poll(&pfd, 1, 100);
+        // One byte at a time, so that nothing after the last wanted line is taken from the port.
         char c = 0;
         const ssize_t n = read(fd, &c, 1);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
@@ -209,7 +210,7 @@ TEST(GpsSimTest, ScriptedDriveShowsEverythingTheDashboardNeeds)
         TempDir dir;
         // Starts a minute before the new year, so the drive crosses midnight and the year.
         CSimProcess sim({"--dir", dir.Path().string(), "--port", "7", "--rate", std::to_string(nRate), "--fast",
-            "--baud", "2000000", "--wait", "--start", "2024-12-31T23:59:00"});
+            "--baud", "230400", "--wait", "--start", "2024-12-31T23:59:00"});
         const int fd = OpenLink(dir.Path() / "com7");
         ASSERT_GE(fd, 0);
         const std::vector<std::string> lines = ReadLines(fd);

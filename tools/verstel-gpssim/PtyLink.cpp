@@ -15,6 +15,7 @@
 namespace
 {
 constexpr int kPollMs = 20;
+constexpr int kRoomWaitMs = 1000;
 
 std::string ReadLink(const std::string& path)
 {
@@ -104,9 +105,18 @@ void CPtyLink::Write(std::string_view bytes)
             bytes.remove_prefix(static_cast<size_t>(n));
         else if (n < 0 && errno == EINTR)
             continue;
+        else if (n < 0 && errno == EAGAIN && WaitForRoom())
+            continue;
         else
-            return; // the reader does not keep up (EAGAIN) or is gone (EIO): the rest is lost
+            return; // the reader has stalled or is gone (EIO): the rest is lost, as on a real line
     }
+}
+
+bool CPtyLink::WaitForRoom() const
+{
+    // A reader that is busy for a moment gets everything; one that stalls loses bytes.
+    pollfd pfd{m_fdMaster, POLLOUT, 0};
+    return poll(&pfd, 1, kRoomWaitMs) > 0 && (pfd.revents & POLLOUT) != 0 && (pfd.revents & POLLHUP) == 0;
 }
 
 void CPtyLink::DropUnread() const

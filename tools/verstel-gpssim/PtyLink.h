@@ -27,6 +27,7 @@ public:
 
 private:
     void DropUnread() const;
+    bool WaitForRoom() const;
 
     int m_fdMaster = -1;
     std::string m_strSlave;
