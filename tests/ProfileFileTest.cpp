@@ -13,6 +13,16 @@
 
 namespace {
 
+std::string Utf16Be(const std::u16string& text)
+{
+    std::string out = "\xFE\xFF";
+    for (char16_t c : text) {
+        out += static_cast<char>(c >> 8);
+        out += static_cast<char>(c & 0xFF);
+    }
+    return out;
+}
+
 struct ReadCase
 {
     const char* name;
@@ -36,8 +46,7 @@ TEST(ProfileFileTest, ReadsValuesAsTheWin32FunctionsDo)
         {"blanks around name and value", "  [ Config ]\n  GPS \t=  3 , 9600  \n", "Config", "GPS", "3 , 9600"},
         {"UTF-8 BOM", "\xEF\xBB\xBF[Config]\r\nGPS=4,19200\r\n", "Config", "GPS", "4,19200"},
         {"UTF-16LE BOM", Utf16Le(u"; настройки\r\n[Config]\r\nGPS=6,38400\r\n"), "Config", "GPS", "6,38400"},
-        {"UTF-16BE BOM", std::string("\xFE\xFF\0[\0C\0o\0n\0f\0i\0g\0]\0\n\0A\0=\0" "1\0\n", 32), "Config", "A",
-         "1"},
+        {"UTF-16BE BOM", Utf16Be(u"[Config]\nA=1\n"), "Config", "A", "1"},
         {"Windows-1251 comment", "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8\r\n[Config]\r\nGPS=2,9600\r\n", "Config",
          "GPS", "2,9600"},
         {"same key in an earlier section", "[Other]\nGPS=9,9\n[Config]\nGPS=1,1\n", "Config", "GPS", "1,1"},
