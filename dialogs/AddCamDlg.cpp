@@ -1,0 +1,35 @@
+#include "dialogs/AddCamDlg.h"
+
+#include "dialogs/DialogControls.h"
+
+#include <QImage>
+#include <QPainter>
+
+CAddCamDlg::CAddCamDlg() : CMyDialog(IDD_MYDIALOG) {}
+
+bool CAddCamDlg::OnInitDialog()
+{
+    using D = CAddCamDlg;
+    using A = CVerstelApp;
+    static constexpr DialogControl<D> kControls[] = {
+        Label(&D::m_stTitle, {10, 10, 330, 55}, LABEL_CENTER, &A::m_lfImpact24, "Новая камера"),
+        Tile(&D::m_btnSave, IDOK, 10, 55, 10, 45, 150, &A::m_lfImpact24, "Сохранить"),
+        Tile(&D::m_btnCancel, IDCANCEL, 170, 55, 10, 45, 150, &A::m_lfImpact24, "Отмена"),
+    };
+    CMyDialog::OnInitDialog();
+    MoveWindow(0, 0, 455, 320);
+    CenterWindow();
+    CreateControls(*this, kControls);
+    return true;
+}
+
+void CAddCamDlg::paintEvent(QPaintEvent* event)
+{
+    CMyDialog::paintEvent(event);
+    // A missing or undecodable file gives a null image: nothing is drawn.
+    const QImage picture(QString::fromLatin1(kPictureFile));
+    if (picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(10, 10, picture);
+}

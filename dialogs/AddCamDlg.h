@@ -1,0 +1,26 @@
+#pragma once
+#include "ui/MyDialog.h"
+#include "ui/MyStatic.h"
+#include "ui/UniButton.h"
+
+// "Новая камера": a title, the picture Image00151.png of the working directory and two
+// buttons that only close it. It collects and stores nothing.
+class CAddCamDlg : public CMyDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kPictureFile = "Image00151.png";
+
+    CAddCamDlg();
+
+    bool OnInitDialog() override;
+
+    CUniButton m_btnCancel;
+    CUniButton m_btnSave;
+    CMyStatic m_stTitle;
+
+protected:
+    // Reads the picture anew on every paint, so a replaced file shows at the next one.
+    void paintEvent(QPaintEvent* event) override;
+};

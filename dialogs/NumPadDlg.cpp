@@ -1,0 +1,141 @@
+#include "dialogs/NumPadDlg.h"
+
+#include "dialogs/Text1251.h"
+#include "dialogs/DialogControls.h"
+
+#include <cstdio>
+
+namespace {
+
+struct KeySpec
+{
+    const char16_t* caption;
+    int nID;
+    int x;
+    int y;
+    int nRadius;
+    int nHeight;
+    int nWidth;
+};
+
+// The calculator block with backspace beside the display and the two tall keys at the right.
+constexpr KeySpec kKeys[CNumPadDlg::kKeyCount] = {
+    {u"\u25C4", IDC_KEY_BACK, 300, 50, 7, 55, 90},
+    {u"7", 1034, 10, 115, 7, 55, 90},
+    {u"8", 1035, 105, 115, 7, 55, 90},
+    {u"9", 1036, 200, 115, 7, 55, 90},
+    {u"4", 1031, 10, 175, 7, 55, 90},
+    {u"5", 1032, 105, 175, 7, 55, 90},
+    {u"6", 1033, 200, 175, 7, 55, 90},
+    {u"1", 1028, 10, 235, 7, 55, 90},
+    {u"2", 1029, 105, 235, 7, 55, 90},
+    {u"3", 1030, 200, 235, 7, 55, 90},
+    {u".", IDC_KEY_POINT, 200, 295, 7, 55, 90},
+    {u"0", IDC_KEY_0, 10, 295, 7, 55, 185},
+    {u"Сброс", IDCANCEL, 300, 115, 10, 115, 90},
+    {u"Ввод", IDOK, 300, 235, 10, 115, 90},
+};
+
+constexpr int kKeyFontHeight = -26;
+// The display's font is this much larger than the keys'.
+constexpr int kDisplayGrowth = 14;
+
+LogFont KeyFont()
+{
+    LogFont lf;
+    lf.lfHeight = kKeyFontHeight;
+    lf.lfWeight = 400;
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    SetFaceName(lf, u"Impact");
+    return lf;
+}
+
+LogFont DisplayFont(const LogFont& key)
+{
+    LogFont lf;
+    lf.lfHeight = key.lfHeight - kDisplayGrowth;
+    lf.lfWeight = key.lfWeight;
+    lf.lfCharSet = key.lfCharSet;
+    SetFaceName(lf, key.lfFaceName);
+    return lf;
+}
+
+}  // namespace
+
+CNumPadDlg::CNumPadDlg()
+    : CMyDialog(IDD_MYDIALOG),
+      m_strValue(QStringLiteral("0")),
+      m_strTitle(QStringLiteral("Ввод")),
+      m_lfKey(KeyFont()),
+      m_lfDisplay(DisplayFont(m_lfKey))
+{
+}
+
+void CNumPadDlg::SetTitle(std::string_view title1251)
+{
+    m_strTitle = From1251(title1251);
+}
+
+void CNumPadDlg::SetValue(double value)
+{
+    char buffer[32] = {};
+    std::snprintf(buffer, sizeof buffer, "%.3f", value);
+    m_strValue = QString::fromLatin1(buffer);
+}
+
+bool CNumPadDlg::OnInitDialog()
+{
+    CMyDialog::OnInitDialog();
+    MoveWindow(0, 0, 403, 363);
+    CenterWindow();
+    MakeGreyLabel(m_stTitle, {10, 10, 383, 40}, LABEL_CENTER, m_lfKey, m_strTitle, this);
+    MakeFramedDisplay(m_stDisplay, {10, 50, 290, 105}, m_lfDisplay, QStringLiteral("0"), this);
+    ShowText(m_stDisplay, m_strValue);
+    for (int i = 0; i < kKeyCount; ++i) {
+        const KeySpec& k = kKeys[i];
+        MakeTile(m_btnKeys[i], k.nID, k.x, k.y, k.nRadius, k.nHeight, k.nWidth, kDialogGrey,
+                 m_lfKey, QString::fromUtf16(k.caption), this);
+    }
+    return true;
+}
+
+void CNumPadDlg::OnCommand(int nID)
+{
+    if (nID == IDC_KEY_BACK)
+        OnBackspace();
+    else if (nID == IDC_KEY_POINT)
+        OnPoint();
+    else if (nID >= IDC_KEY_0 && nID <= IDC_KEY_9)
+        OnDigit(nID - IDC_KEY_0);
+    else
+        CMyDialog::OnCommand(nID);
+}
+
+void CNumPadDlg::OnDigit(int nDigit)
+{
+    const QChar digit(u'0' + nDigit);
+    if (m_bReplace)
+        m_strValue = digit;
+    else
+        m_strValue += digit;
+    m_bReplace = 0;
+    ShowText(m_stDisplay, m_strValue);
+}
+
+void CNumPadDlg::OnPoint()
+{
+    m_strValue += u'.';
+    m_bReplace = 0;
+    ShowText(m_stDisplay, m_strValue);
+}
+
+void CNumPadDlg::OnBackspace()
+{
+    if (m_strValue.size() == 1) {
+        m_strValue = QStringLiteral("0");
+        m_bReplace = 1;
+    } else {
+        m_strValue.chop(1);
+    }
+    ShowText(m_stDisplay, m_strValue);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "ui/MyDialog.h"
+#include "ui/MyStatic.h"
+#include "ui/UniButton.h"
+
+// The acceleration run's settings: target speed, target distance and how long the results
+// stay on screen. Each value tile opens the keypad; the caller copies the values in and,
+// after IDOK, back out.
+class CSetAccelDlg : public CMyDialog
+{
+    Q_OBJECT
+
+public:
+    CSetAccelDlg();
+
+    bool OnInitDialog() override;
+    void OnCommand(int nID) override;
+    // Shows the three values on their tiles, repainted at once.
+    void UpdateTiles();
+
+    int m_nTargetSpeed = 100;       // km/h
+    int m_nTargetDistance = 402;    // m
+    int m_nShowTime = 3000;         // ms
+
+    CMyStatic m_stTitle;
+    CMyStatic m_stSpeed;
+    CMyStatic m_stDistance;
+    CMyStatic m_stShowTime;
+    CUniButton m_btnSpeed;
+    CUniButton m_btnDistance;
+    CUniButton m_btnShowTime;
+    CUniButton m_btnSave;
+    CUniButton m_btnCancel;
+};

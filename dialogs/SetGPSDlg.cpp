@@ -1,0 +1,55 @@
+#include "dialogs/SetGPSDlg.h"
+
+#include "dialogs/DialogControls.h"
+#include "dialogs/KeypadEdit.h"
+#include "dialogs/Text1251.h"
+
+namespace {
+
+constexpr int IDC_PORT = 1025;
+constexpr int IDC_SPEED = 1026;
+
+}  // namespace
+
+CSetGPSDlg::CSetGPSDlg() : CMyDialog(IDD_MYDIALOG) {}
+
+bool CSetGPSDlg::OnInitDialog()
+{
+    using D = CSetGPSDlg;
+    using A = CVerstelApp;
+    static constexpr DialogControl<D> kControls[] = {
+        Label(&D::m_stTitle, {10, 10, 280, 40}, LABEL_CENTER, &A::m_lfImpact24, "Настройка GPS"),
+        Tile(&D::m_btnPort, IDC_PORT, 120, 50, 10, 60, 160, &A::m_lfTimes32, "COM1:"),
+        Label(&D::m_stPort, {15, 68, 120, 92}, LABEL_LEFT, &A::m_lfImpact24, "Порт"),
+        Tile(&D::m_btnSpeed, IDC_SPEED, 120, 120, 10, 60, 160, &A::m_lfTimes32, "4800"),
+        Label(&D::m_stSpeed, {15, 138, 120, 162}, LABEL_LEFT, &A::m_lfImpact24, "Скорость"),
+        Tile(&D::m_btnSave, IDOK, 25, 190, 10, 45, 120, &A::m_lfImpact24, "Сохранить"),
+        Tile(&D::m_btnCancel, IDCANCEL, 155, 190, 10, 45, 120, &A::m_lfImpact24, "Отмена"),
+    };
+    CMyDialog::OnInitDialog();
+    MoveWindow(0, 0, 300, 250);
+    CenterWindow();
+    CreateControls(*this, kControls);
+    UpdateTiles();
+    return true;
+}
+
+void CSetGPSDlg::OnCommand(int nID)
+{
+    bool changed = false;
+    if (nID == IDC_PORT)
+        changed = EditWithKeypad(Utf8ToCp1251("Номер COM-порта"), m_nPortNumber);
+    else if (nID == IDC_SPEED)
+        changed = EditWithKeypad(Utf8ToCp1251("Скорость COM-порта"), m_dwPortSpeed);
+    else
+        CMyDialog::OnCommand(nID);
+    if (changed)
+        UpdateTiles();
+}
+
+void CSetGPSDlg::UpdateTiles()
+{
+    ShowCaption(m_btnPort, Format1251("COM%d:", static_cast<int>(m_nPortNumber)), theApp.m_lfTimes32);
+    ShowCaption(m_btnSpeed, Format1251("%lu", static_cast<unsigned long>(m_dwPortSpeed)),
+                theApp.m_lfTimes32);
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/SystemTime.h"
+#include "trip/Odometer.h"
+#include "ui/MyDialog.h"
+#include "ui/MyStatic.h"
+#include "ui/UniButton.h"
+
+// Calibrates the odometers by a test drive: "СТАРТ" at a marked point, the dialog's own
+// uncalibrated odometer counts the RMC fixes the dashboard hands it, "СТОП" asks for the
+// true distance, and the new factor is true / measured. "Сохранить" ends with IDOK.
+class CSetOdomDlg : public CMyDialog
+{
+    Q_OBJECT
+
+public:
+    enum State { Ready = 0, Measuring = 1, Entered = 2 };
+
+    CSetOdomDlg();
+
+    bool OnInitDialog() override;
+    void OnCommand(int nID) override;
+    // One RMC fix: counted only while measuring.
+    void OnFix(double speed, const SystemTime& time);
+    // Shows m_nMeasured in the display, repainted at once, once the display exists.
+    void UpdateDisplay();
+
+    int m_nState = Ready;
+    int m_nMeasured = 0;        // m
+    double m_dNewFactor = 1.0;
+    COdometer m_odometer{1.0};
+
+    CMyStatic m_stTitle;
+    CMyStatic m_stLabel;
+    CMyStatic m_stDisplay;
+    CUniButton m_btnStart;
+    CUniButton m_btnCancel;
+
+private:
+    void StartMeasuring();
+    void StopMeasuring();
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include "ui/MyDialog.h"
+#include "ui/MyStatic.h"
+#include "ui/UniButton.h"
+
+// Speed control's two thresholds for town and for highway, typed on the keypad, and the
+// two warning sound switches. The caller copies the values in and, after IDOK, back out.
+class CSetSpeedDlg : public CMyDialog
+{
+    Q_OBJECT
+
+public:
+    CSetSpeedDlg();
+
+    bool OnInitDialog() override;
+    void OnCommand(int nID) override;
+    // Shows the thresholds and the switches ("Вкл" green, "Выкл" red), repainted at once.
+    void UpdateTiles();
+
+    int m_nCity1 = 80;     // km/h
+    int m_nCity2 = 120;
+    int m_nRoute1 = 100;
+    int m_nRoute2 = 150;
+    int m_nSoundOn1 = 1;   // 1 on, any other value off
+    int m_nSoundOn2 = 1;
+
+    CMyStatic m_stTitle;
+    CMyStatic m_stColumn1;
+    CMyStatic m_stColumn2;
+    CMyStatic m_stCity;
+    CMyStatic m_stRoute;
+    CMyStatic m_stSound;
+    CUniButton m_btnCity1;
+    CUniButton m_btnCity2;
+    CUniButton m_btnRoute1;
+    CUniButton m_btnRoute2;
+    CUniButton m_btnSound1;
+    CUniButton m_btnSound2;
+    CUniButton m_btnSave;
+    CUniButton m_btnCancel;
+
+private:
+    void ShowSwitch(CUniButton& tile, int nSoundOn);
+};
