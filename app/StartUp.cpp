@@ -1,0 +1,55 @@
+#include "app/StartUp.h"
+
+#include "dashboard/VerstelDlg.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// One line per tile: its ID, then its text lines separated by "|", a row break shown as \n.
+void PrintTiles(CVerstelDlg& dashboard)
+{
+    for (int id = CVerstelDlg::IDC_SPEED; id < CVerstelDlg::IDC_SPEED + CVerstelDlg::kTileCount; ++id) {
+        const CUniButton* tile = dashboard.TileById(id);
+        QStringList lines;
+        for (const TextLine& line : tile->m_lines)
+            lines << QString(line.text).replace(u'\n', QStringLiteral("\\n"));
+        std::printf("%d\t%s\n", id, lines.join(u'|').toUtf8().constData());
+    }
+    std::fflush(stdout);
+}
+
+// Closes the dashboard as its close box does; a dialog open over it is closed first.
+void CloseDashboard(CVerstelDlg& dashboard)
+{
+    QWidget* top = QApplication::activeModalWidget();
+    if (top != nullptr && top != &dashboard)
+        top->close();
+    dashboard.close();
+}
+
+} // namespace
+
+int InitInstance(const StartOptions& options)
+{
+    CVerstelDlg dashboard;
+    if (options.nQuitAfterMs >= 0)
+        QTimer::singleShot(options.nQuitAfterMs, &dashboard, [&dashboard] { CloseDashboard(dashboard); });
+    dashboard.DoModal();
+
+    int status = 0;
+    if (!options.strScreenshot.empty()) {
+        const QString path = QString::fromStdString(options.strScreenshot);
+        if (!dashboard.grab().save(path, "PNG")) {
+            std::fprintf(stderr, "verstel: cannot write the screenshot %s\n", options.strScreenshot.c_str());
+            status = 1;
+        }
+    }
+    if (options.bPrintTiles)
+        PrintTiles(dashboard);
+    return status;
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include "app/StartOptions.h"
+
+// Runs the dashboard modally for the life of the program and returns when it has closed,
+// with the process's exit status. The GPS link runs only while the dashboard is open.
+int InitInstance(const StartOptions& options);

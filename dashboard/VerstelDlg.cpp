@@ -1,0 +1,409 @@
+#include "dashboard/VerstelDlg.h"
+
+#include "app/VerstelApp.h"
+#include "dashboard/AnsiText.h"
+#include "dialogs/InfoAccelDlg.h"
+#include "gps/FormatCoord.h"
+#include "platform/Cp1251.h"
+#include "res/Resources.h"
+#include "ui/ButtonRegion.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTimerEvent>
+
+#include <array>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using A = CVerstelApp;
+using D = CVerstelDlg;
+
+constexpr int kTileRadius = 10;
+constexpr COLORREF kTileFace = RGB(175, 183, 187);
+constexpr int kBlockWidth = 715;
+constexpr int kBlockHeight = 313;
+constexpr int kIconSize = 32;
+// FormatCoord's texts are at most 16 characters.
+constexpr std::size_t kCoordBufferSize = 19;
+
+// A text line that replaces one of those the caption split into. With pNumber the text is
+// a format for that setting.
+struct LineSpec
+{
+    int nIndex = -1;   // -1: no line
+    const char* szText = nullptr;
+    LogFont A::*pFont = nullptr;
+    int A::*pNumber = nullptr;
+};
+
+struct TileSpec
+{
+    CUniButton D::*pTile;
+    int nId;
+    int x, y, w, h;
+    int nCorners;
+    const char* szWindowText;
+    const char* szCaption;
+    LogFont A::*pFont;
+    std::array<LineSpec, 3> lines;
+};
+
+// The sixteen tiles in the order they are created; they fill the block (10, 10)-(725, 323).
+const TileSpec kTiles[D::kTileCount] = {
+    {&D::m_btnSpeedTitle, D::IDC_SPEED_TITLE, 10, 10, 309, 45, 3,
+     "Скорость, км/ч (выкл)", "Скорость, км/ч (выкл)", &A::m_lfTimes18, {}},
+    {&D::m_btnSpeed, D::IDC_SPEED, 10, 56, 154, 80, 8, "0.0", "0.0", &A::m_lfTimes44, {}},
+    {&D::m_btnSpeedMax, D::IDC_SPEED_MAX, 165, 56, 154, 80, 4, "0.0", "Максимум \n  \n 0.0",
+     &A::m_lfTimes8, {{{0, "Максимум", &A::m_lfTimes18}, {4, "0.0", &A::m_lfTimes32}}}},
+    {&D::m_btnPosition, D::IDC_POSITION, 329, 10, 256, 126, 15, "",
+     "0°0'0.0'' \n 0°0'0.0'' \n 0°", &A::m_lfTimes32,
+     {{{0, "0°0'0.0'' СШ", &A::m_lfTimes32}, {2, "0°0'0.0'' ВД", &A::m_lfTimes32},
+       {4, "0°", &A::m_lfTimes32}}}},
+    {&D::m_btnOdoTitle, D::IDC_ODO_TITLE, 595, 10, 130, 45, 3, "Одометр, км", "Одометр, км",
+     &A::m_lfTimes18, {}},
+    {&D::m_btnOdo1, D::IDC_ODO1, 595, 56, 130, 70, 0, "0.000", "0.000", &A::m_lfTimes32, {}},
+    {&D::m_btnOdo2, D::IDC_ODO2, 595, 127, 130, 70, 0, "0.000", "0.000", &A::m_lfTimes32, {}},
+    {&D::m_btnOdo3, D::IDC_ODO3, 595, 198, 130, 70, 12, "0.000", "0.000", &A::m_lfTimes32, {}},
+    {&D::m_btnStatus, D::IDC_STATUS, 10, 278, 715, 45, 15, "", "", &A::m_lfTimes18, {}},
+    {&D::m_btnAccelTitle, D::IDC_ACCEL_TITLE, 10, 146, 338, 45, 3, "Ускорение, м/с²",
+     "Ускорение, м/с²", &A::m_lfTimes18, {}},
+    // The last letter is the Latin c; only the caption has the comma.
+    {&D::m_btnRunTitle, D::IDC_RUN_TITLE, 360, 146, 225, 45, 3, "Разгон 00.0 c",
+     "Разгон, 00.0 c", &A::m_lfTimes18, {}},
+    {&D::m_btnAccelMin, D::IDC_ACCEL_MIN, 10, 192, 112, 76, 8, "0.00", "Минимум \n  \n 0.00",
+     &A::m_lfTimes8, {{{0, "Минимум", &A::m_lfTimes18}, {4, "0.00", &A::m_lfTimes32}}}},
+    {&D::m_btnAccel, D::IDC_ACCEL, 123, 192, 112, 76, 0, "0.00", "0.00", &A::m_lfTimes44, {}},
+    {&D::m_btnAccelMax, D::IDC_ACCEL_MAX, 236, 192, 112, 76, 4, "0.00", "Максимум \n  \n 0.00",
+     &A::m_lfTimes8, {{{0, "Максимум", &A::m_lfTimes18}, {4, "0.00", &A::m_lfTimes32}}}},
+    {&D::m_btnRunSpeed, D::IDC_RUN_SPEED, 360, 192, 112, 76, 8, "0.00", "100 \n  \n 99.9",
+     &A::m_lfTimes8,
+     {{{0, "%d км/ч", &A::m_lfTimes18, &A::m_nAccelSpeed}, {4, "99.9", &A::m_lfTimes32}}}},
+    {&D::m_btnRunDistance, D::IDC_RUN_DISTANCE, 473, 192, 112, 76, 4, "0.00", "402 \n  \n 99.9",
+     &A::m_lfTimes8,
+     {{{0, "%d м", &A::m_lfTimes18, &A::m_nAccelDistance}, {4, "99.9", &A::m_lfTimes32}}}},
+};
+
+// The order in which a resize moves the tiles.
+constexpr CUniButton D::*kMoveOrder[D::kTileCount] = {
+    &D::m_btnSpeedTitle, &D::m_btnSpeed,      &D::m_btnSpeedMax,  &D::m_btnOdoTitle,
+    &D::m_btnOdo1,       &D::m_btnOdo2,       &D::m_btnOdo3,      &D::m_btnStatus,
+    &D::m_btnPosition,   &D::m_btnAccelTitle, &D::m_btnAccel,     &D::m_btnAccelMax,
+    &D::m_btnAccelMin,   &D::m_btnRunTitle,   &D::m_btnRunSpeed,  &D::m_btnRunDistance,
+};
+
+QString LineText(const LineSpec& line)
+{
+    if (line.pNumber == nullptr)
+        return QString::fromUtf8(line.szText);
+    return FormatAnsi(Utf8ToCp1251(line.szText), theApp.*line.pNumber);
+}
+
+} // namespace
+
+CVerstelDlg::CVerstelDlg() : CMyDialog(IDD_VERSTEL_DIALOG), m_trip(this)
+{
+    m_hIcon = LoadIconResource(IDR_MAINFRAME);
+    m_trip.m_accel.m_onRunEnded = [this](const AccelRunResults& results) { ShowRunResults(results); };
+}
+
+CVerstelDlg::~CVerstelDlg()
+{
+    // Ended without OnClose (Escape, or a caller's EndDialog): the reader must not post to a
+    // window that is gone.
+    if (theApp.m_gps.m_hWndNotify == static_cast<IGpsNotify*>(this))
+        theApp.m_gps.Stop();
+}
+
+bool CVerstelDlg::OnInitDialog()
+{
+    CMyDialog::OnInitDialog();
+    CreateTiles();
+    m_hWndMain = this;
+    m_nTimerId = startTimer(kWarningPeriod);
+    m_trip.ResetOdometers();
+    theApp.m_gps.Start(theApp.m_nComPort, theApp.m_nBaudRate, m_hWndMain, WM_GPSDATA);
+    return true;
+}
+
+void CVerstelDlg::CreateTiles()
+{
+    for (const TileSpec& spec : kTiles) {
+        CUniButton& tile = this->*spec.pTile;
+        tile.m_nEdge = 1;
+        tile.m_clrNormal = kTileFace;
+        tile.m_clrHover = kTileFace;
+        tile.m_clrDisabled = kTileFace;
+        tile.m_clrPressed = CSpeedControl::kColourPressed;
+        const QRegion region = MakeButtonRegion(kTileRadius, spec.h, spec.w, spec.nCorners);
+        tile.CreateButton(QString::fromUtf8(spec.szWindowText), region, this, spec.nId, spec.x, spec.y);
+        tile.SetCaption(QString::fromUtf8(spec.szCaption), &(theApp.*spec.pFont));
+        for (const LineSpec& line : spec.lines) {
+            if (line.nIndex >= 0)
+                tile.SetTextLine(line.nIndex, LineText(line), &(theApp.*line.pFont));
+        }
+        if (spec.pTile == &D::m_btnSpeedTitle)
+            ShowSpeedMode(m_trip.m_speedControl.ApplySpeedMode(theApp.m_nSpeedControl));
+        if (spec.pTile == &D::m_btnStatus) {
+            m_nLayoutWidth = kBlockWidth;
+            m_nLayoutHeight = kBlockHeight;
+        }
+    }
+}
+
+CUniButton* CVerstelDlg::TileById(int nID)
+{
+    for (const TileSpec& spec : kTiles) {
+        if (spec.nId == nID)
+            return &(this->*spec.pTile);
+    }
+    return nullptr;
+}
+
+void CVerstelDlg::OnCommand(int nID)
+{
+    switch (nID) {
+    case IDC_SPEED:
+        ShowSpeedMode(m_trip.m_speedControl.CycleSpeedMode());
+        break;
+    case IDC_SPEED_MAX:
+        m_trip.ResetMaxSpeed();
+        break;
+    case IDC_ODO1:
+        m_trip.ResetDistance(1);
+        break;
+    case IDC_ODO2:
+        m_trip.ResetDistance(2);
+        break;
+    case IDC_ODO3:
+        m_trip.ResetDistance(3);
+        break;
+    case IDC_ACCEL:
+        break;   // the current acceleration is not a value one resets
+    case IDC_ACCEL_MIN:
+        m_trip.ResetMinAccel();
+        break;
+    case IDC_ACCEL_MAX:
+        m_trip.ResetMaxAccel();
+        break;
+    case IDC_RUN_SPEED:
+        m_trip.ResetBestSpeedRun();
+        break;
+    case IDC_RUN_DISTANCE:
+        m_trip.ResetBestDistanceRun();
+        break;
+    // The settings commands (IDC_SPEED_TITLE, IDC_ODO_TITLE, IDC_STATUS, IDC_POSITION,
+    // IDC_RUN_TITLE) call their handlers of VerstelDlgSettings.cpp from here.
+    default:
+        CMyDialog::OnCommand(nID);
+        break;
+    }
+}
+
+void CVerstelDlg::OnClose()
+{
+    killTimer(m_nTimerId);
+    m_nTimerId = 0;
+    theApp.m_gps.Stop();
+    OnCancel();
+}
+
+void CVerstelDlg::PostGpsData(unsigned msg, int kind)
+{
+    QCoreApplication::postEvent(this, new CGpsDataEvent(msg, kind));
+}
+
+bool CVerstelDlg::event(QEvent* event)
+{
+    if (event->type() != CGpsDataEvent::kType)
+        return CMyDialog::event(event);
+    const auto* data = static_cast<CGpsDataEvent*>(event);
+    if (data->m_uMsg == WM_GPSDATA)
+        OnGpsData(data->m_nKind);
+    return true;
+}
+
+void CVerstelDlg::OnGpsData(int kind)
+{
+    const bool rmc = kind == GPSDATA_RMC;
+    const bool position = rmc || kind == GPSDATA_GGA;
+    char szStatus[sizeof theApp.m_gps.m_szStatus];
+    double speed = 0.0;
+    SystemTime time;
+    int altitude = 0;
+    char szLat[kCoordBufferSize] = {};
+    char szLon[kCoordBufferSize] = {};
+    double course = 0.0;
+    {
+        // The reader may be storing the next sentence: take one sentence's values together.
+        std::lock_guard<std::mutex> guard(theApp.m_gps.m_lock);
+        const CGpsReceiver& gps = theApp.m_gps;
+        std::memcpy(szStatus, gps.m_szStatus, sizeof szStatus);
+        szStatus[sizeof szStatus - 1] = '\0';
+        if (rmc) {
+            speed = gps.m_fix.dSpeed;
+            time = gps.m_fix.stTime;
+            altitude = gps.m_fix.nAltitude;
+        }
+        if (position) {
+            FormatCoord(gps.m_fix.lat, 1, szLat, sizeof szLat);
+            FormatCoord(gps.m_fix.lon, 2, szLon, sizeof szLon);
+            course = gps.m_fix.dCourse;
+        }
+    }
+    if (rmc) {
+        FeedCalibration(speed, time);
+        m_trip.OnRmc(speed, time, altitude);
+    }
+    if (position)
+        ShowPosition(szLat, szLon, course);
+    ShowStatus(szStatus);
+}
+
+void CVerstelDlg::FeedCalibration([[maybe_unused]] double speed, [[maybe_unused]] const SystemTime& time)
+{
+    if (m_pOdomDlg == nullptr)
+        return;
+    // The calibration dialog's OnFix(speed, time) is called here.
+}
+
+void CVerstelDlg::SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font)
+{
+    tile.SetTextLine(nIndex, text, &font);
+    tile.RedrawWindow();
+}
+
+void CVerstelDlg::SetCaption(CUniButton& tile, const QString& text, const LogFont& font)
+{
+    tile.SetCaption(text, &font);
+    tile.RedrawWindow();
+}
+
+void CVerstelDlg::ShowSpeedMode(const char* modeText)
+{
+    SetLine(m_btnSpeedTitle, 2, QString::fromUtf8(modeText), theApp.m_lfTimes32);
+}
+
+void CVerstelDlg::ShowOdometer(int k, double km)
+{
+    CUniButton& tile = k == 2 ? m_btnOdo2 : k == 3 ? m_btnOdo3 : m_btnOdo1;
+    SetCaption(tile, FormatAnsi("%.3f", km), theApp.m_lfTimes32);
+}
+
+void CVerstelDlg::ShowSpeed(double kmh, COLORREF face)
+{
+    // The caption marks the tile for re-rendering; the colours take effect with it.
+    m_btnSpeed.SetCaption(FormatAnsi("%.1f", kmh), &theApp.m_lfTimes44);
+    m_btnSpeed.m_clrNormal = face;
+    m_btnSpeed.m_clrHover = face;
+    m_btnSpeed.m_clrDisabled = face;
+    m_btnSpeed.m_clrPressed = CSpeedControl::kColourPressed;
+    m_btnSpeed.RedrawWindow();
+}
+
+void CVerstelDlg::ShowMaxSpeed(double kmh)
+{
+    SetLine(m_btnSpeedMax, 4, FormatAnsi("%.1f", kmh), theApp.m_lfTimes32);
+}
+
+void CVerstelDlg::ShowAccel(double mps2)
+{
+    SetCaption(m_btnAccel, FormatAnsi("%.2f", mps2), theApp.m_lfTimes44);
+}
+
+void CVerstelDlg::ShowMaxAccel(double mps2)
+{
+    SetLine(m_btnAccelMax, 4, FormatAnsi("%.2f", mps2), theApp.m_lfTimes32);
+}
+
+void CVerstelDlg::ShowMinAccel(double mps2)
+{
+    SetLine(m_btnAccelMin, 4, FormatAnsi("%.2f", mps2), theApp.m_lfTimes32);
+}
+
+void CVerstelDlg::ShowRunTime(double seconds)
+{
+    // The trailing space keeps the time a word of its own before the unit "c".
+    SetLine(m_btnRunTitle, 1, FormatAnsi("%.1f ", seconds), theApp.m_lfTimes32);
+}
+
+void CVerstelDlg::ShowBestSpeedRun(double seconds)
+{
+    SetLine(m_btnRunSpeed, 4, FormatAnsi("%.1f", seconds), theApp.m_lfTimes32);
+}
+
+void CVerstelDlg::ShowBestDistanceRun(double seconds)
+{
+    SetLine(m_btnRunDistance, 4, FormatAnsi("%.1f", seconds), theApp.m_lfTimes32);
+}
+
+void CVerstelDlg::ShowPosition(const char* latitude, const char* longitude, double course)
+{
+    m_btnPosition.SetTextLine(0, AnsiToQString(latitude), &theApp.m_lfTimes32);
+    m_btnPosition.SetTextLine(2, AnsiToQString(longitude), &theApp.m_lfTimes32);
+    // 0xB0 is the degree sign in Windows-1251.
+    m_btnPosition.SetTextLine(4, FormatAnsi("%.0f\xB0", course), &theApp.m_lfTimes32);
+    m_btnPosition.RedrawWindow();
+}
+
+void CVerstelDlg::ShowStatus(const char* status)
+{
+    m_strStatus = AnsiToQString(status);
+    SetCaption(m_btnStatus, m_strStatus, theApp.m_lfTimes18);
+}
+
+void CVerstelDlg::ShowRunResults(const AccelRunResults& results)
+{
+    CInfoAccelDlg dialog;
+    dialog.m_dTimeToSpeed = results.dTimeToSpeed;
+    dialog.m_dTimeToDistance = results.dTimeToDistance;
+    dialog.m_nAltMin = results.nAltMin;
+    dialog.m_nAltMax = results.nAltMax;
+    dialog.m_nAutoCloseTime = results.nAutoCloseTime;
+    // Fixes that arrive while it is open are handled by nested calls of OnGpsData.
+    dialog.DoModal();
+}
+
+void CVerstelDlg::OnSize()
+{
+    if (m_nLayoutWidth == 0 || m_nLayoutHeight == 0)
+        return;
+    const QPoint target((width() - m_nLayoutWidth) / 2, (height() - m_nLayoutHeight) / 2);
+    const QPoint offset = target - m_btnSpeedTitle.pos();
+    if (offset.isNull())
+        return;
+    for (CUniButton D::*pTile : kMoveOrder) {
+        CUniButton& tile = this->*pTile;
+        tile.move(tile.pos() + offset);
+        tile.RedrawWindow();
+    }
+}
+
+void CVerstelDlg::resizeEvent(QResizeEvent* event)
+{
+    CMyDialog::resizeEvent(event);
+    OnSize();
+}
+
+void CVerstelDlg::paintEvent(QPaintEvent* event)
+{
+    if (!isMinimized()) {
+        CMyDialog::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), m_brush.style() == Qt::NoBrush ? palette().window() : m_brush);
+    const int x = (width() - kIconSize + 1) / 2;
+    const int y = (height() - kIconSize + 1) / 2;
+    m_hIcon.paint(&painter, QRect(x, y, kIconSize, kIconSize));
+}
+
+void CVerstelDlg::timerEvent(QTimerEvent* event)
+{
+    if (m_nTimerId != 0 && event->timerId() == m_nTimerId)
+        m_trip.m_speedControl.OnWarningTimer();
+    CMyDialog::timerEvent(event);
+}

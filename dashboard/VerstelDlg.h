@@ -1,0 +1,143 @@
+#pragma once
+#include "gps/GpsNotify.h"
+#include "platform/SystemTime.h"
+#include "trip/TripComputer.h"
+#include "trip/TripView.h"
+#include "ui/MyDialog.h"
+#include "ui/UniButton.h"
+
+#include <QEvent>
+#include <QString>
+
+struct AccelRunResults;
+class CSetOdomDlg;
+
+// The notification the reader thread posts to the dashboard: one per completed line or
+// status change, with the sentence kind.
+class CGpsDataEvent : public QEvent
+{
+public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 100);
+
+    CGpsDataEvent(unsigned msg, int kind) : QEvent(kType), m_uMsg(msg), m_nKind(kind) {}
+
+    unsigned m_uMsg;
+    int m_nKind;
+};
+
+// The program's main window: sixteen tiles showing the GPS status, speed, position,
+// odometers, acceleration and run times. It owns the trip computer, starts the GPS link
+// when it opens and stops it when it closes, and repeats the speed warning every 1.5 s.
+//
+// Commands of the tiles arrive in OnCommand. The resets and the speed-mode tap live in
+// VerstelDlg.cpp; the commands that open settings dialogs (1009, 1011, 1015, 1016, 1021)
+// live in dashboard/VerstelDlgSettings.cpp.
+class CVerstelDlg : public CMyDialog, public IGpsNotify, public ITripView
+{
+    Q_OBJECT
+
+public:
+    // Tile IDs, the commands their taps send.
+    enum : int {
+        IDC_SPEED = 1008,
+        IDC_SPEED_TITLE = 1009,
+        IDC_SPEED_MAX = 1010,
+        IDC_ODO_TITLE = 1011,
+        IDC_ODO1 = 1012,
+        IDC_ODO2 = 1013,
+        IDC_ODO3 = 1014,
+        IDC_STATUS = 1015,
+        IDC_POSITION = 1016,
+        IDC_ACCEL_TITLE = 1017,
+        IDC_ACCEL = 1018,
+        IDC_ACCEL_MIN = 1019,
+        IDC_ACCEL_MAX = 1020,
+        IDC_RUN_TITLE = 1021,
+        IDC_RUN_SPEED = 1022,
+        IDC_RUN_DISTANCE = 1023,
+    };
+    static constexpr int kTileCount = 16;
+    static constexpr int kWarningPeriod = 1500;   // ms
+
+    CVerstelDlg();
+    ~CVerstelDlg() override;
+
+    // Creates the tiles, applies the stored speed mode, starts the warning timer and the GPS link.
+    bool OnInitDialog() override;
+    void OnCommand(int nID) override;
+    // Stops the warning timer and the GPS link, then ends the dialog.
+    void OnClose() override;
+
+    // Called on the reader thread: posts the notification to the UI thread and returns.
+    void PostGpsData(unsigned msg, int kind) override;
+    // One notification: copies the receiver's values under its lock, then updates the tiles.
+    void OnGpsData(int kind);
+    // Centres the tile block in the client area.
+    void OnSize();
+
+    // The tile with this ID, or null.
+    CUniButton* TileById(int nID);
+
+    // ITripView: each value goes onto its tile, which is repainted at once.
+    void ShowOdometer(int k, double km) override;
+    void ShowSpeed(double kmh, COLORREF face) override;
+    void ShowMaxSpeed(double kmh) override;
+    void ShowAccel(double mps2) override;
+    void ShowMaxAccel(double mps2) override;
+    void ShowMinAccel(double mps2) override;
+    void ShowRunTime(double seconds) override;
+    void ShowBestSpeedRun(double seconds) override;
+    void ShowBestDistanceRun(double seconds) override;
+
+    QString m_strStatus = QStringLiteral("Ожидание...");
+    // Odometers, acceleration meter, speed control, extremes and best times.
+    CTripComputer m_trip;
+    int m_nLayoutWidth = 0;    // the tile block, once the tiles exist
+    int m_nLayoutHeight = 0;
+    IGpsNotify* m_hWndMain = nullptr;   // notification target of the GPS link
+
+    CUniButton m_btnStatus;
+    CUniButton m_btnPosition;
+    CUniButton m_btnAccelTitle;
+    CUniButton m_btnAccel;
+    CUniButton m_btnAccelMax;
+    CUniButton m_btnAccelMin;
+    CUniButton m_btnRunTitle;
+    CUniButton m_btnRunSpeed;
+    CUniButton m_btnRunDistance;
+    CUniButton m_btnSpeedTitle;
+    CUniButton m_btnSpeed;
+    CUniButton m_btnSpeedMax;
+    CUniButton m_btnOdoTitle;
+    CUniButton m_btnOdo1;
+    CUniButton m_btnOdo2;
+    CUniButton m_btnOdo3;
+
+    // The odometer calibration dialog while it is open; it gets every RMC fix first.
+    CSetOdomDlg* m_pOdomDlg = nullptr;
+    int m_nTimerId = 0;   // the warning timer
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void CreateTiles();
+    void ShowSpeedMode(const char* modeText);
+    void ShowPosition(const char* latitude, const char* longitude, double course);
+    void ShowStatus(const char* status);
+    void ShowRunResults(const AccelRunResults& results);
+    // Gives an RMC fix to the odometer calibration dialog while it is open.
+    void FeedCalibration(double speed, const SystemTime& time);
+    void SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font);
+    void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
+
+    // Settings commands, in VerstelDlgSettings.cpp.
+    void OnSpeedSettings();
+    void OnOdometerSettings();
+    void OnGpsSettings();
+    void OnNewCamera();
+    void OnAccelSettings();
+};

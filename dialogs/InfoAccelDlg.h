@@ -1,0 +1,45 @@
+#pragma once
+#include "ui/MyDialog.h"
+#include "ui/MyStatic.h"
+#include "ui/UniButton.h"
+
+// The results of a finished acceleration run: time to the target speed, time over the
+// target distance and the altitude differences met. Plays "tada.wav" when it opens and
+// closes itself after m_nAutoCloseTime ms, or earlier on "Закрыть" or a close request.
+// It always ends with IDCANCEL.
+class CInfoAccelDlg : public CMyDialog
+{
+    Q_OBJECT
+
+public:
+    CInfoAccelDlg();
+    ~CInfoAccelDlg() override;
+
+    bool OnInitDialog() override;
+    void OnCancel() override;
+    void OnClose() override;
+
+    double m_dTimeToSpeed = 0.0;      // s
+    double m_dTimeToDistance = 0.0;   // s
+    int m_nAltMin = 0;                // m
+    int m_nAltMax = 0;
+    int m_nAutoCloseTime = 3000;      // ms
+
+    CUniButton m_btnClose;
+    CMyStatic m_stTitle;
+    CMyStatic m_stSpeedName;
+    CMyStatic m_stSpeedValue;
+    CMyStatic m_stDistanceName;
+    CMyStatic m_stDistanceValue;
+    CMyStatic m_stAltName;
+    CMyStatic m_stAltValue;
+    int m_nTimerId = 0;   // the auto-close timer; 0 when not running
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void CreateLabels();
+    void CreateCloseButton();
+    void StopCloseTimer();
+};
