@@ -141,7 +141,7 @@ Document Decode(std::string_view bytes)
             start = text.size();
         } else {
             line.text = text.substr(start, nl - start);
-            line.eol = "\n";
+            line.eol.assign(1, '\n');
             start = nl + 1;
         }
         if (!line.eol.empty() && line.text.ends_with('\r')) {
@@ -273,7 +273,10 @@ void SetKey(Document& doc, std::string_view section, std::string_view key, std::
     }
     if (!doc.lines.empty() && doc.lines.back().eol.empty())
         doc.lines.back().eol = eol;
-    doc.lines.push_back(Line{"[" + std::string(section) + "]", eol});
+    std::string header(1, '[');
+    header.append(section);
+    header.push_back(']');
+    doc.lines.push_back(Line{std::move(header), eol});
     doc.lines.push_back(Line{entry, eol});
 }
 
