@@ -1,4 +1,4 @@
-// Part 2.2: decoding an accepted line of CGpsReceiver into m_fix.
+// Decoding an accepted line of CGpsReceiver into m_fix.
 #include "gps/GpsReceiver.h"
 #include "gps/NmeaFields.h"
 

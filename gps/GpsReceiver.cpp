@@ -6,7 +6,7 @@
 
 namespace {
 
-// Status texts of Part 2.1, as Windows-1251 bytes.
+// Status texts, as Windows-1251 bytes.
 constexpr const char kOpenError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xEF\xEE\xF0\xF2\xE0.";  // Ошибка открытия порта.
 constexpr const char kWaiting[] = "\xCE\xE6\xE8\xE4\xE0\xED\xE8\xE5 \xF1\xE8\xE3\xED\xE0\xEB\xE0 GPS.";  // Ожидание сигнала GPS.
 #define READ_ERROR "\xCE\xF8\xE8\xE1\xEA\xE0 \xF7\xF2\xE5\xED\xE8\xFF \xE8\xE7 \xEF\xEE\xF0\xF2\xE0. "  // Ошибка чтения из порта.

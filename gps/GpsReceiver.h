@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-// The link to the GPS receiver (Part 2.1): a reader thread that assembles NMEA lines from the
+// The link to the GPS receiver: a reader thread that assembles NMEA lines from the
 // serial port, checks and decodes them into m_fix, keeps a status text and notifies per line.
 class CGpsReceiver
 {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-// Walks the fields of an accepted NMEA line (Part 2.2): they start after the address field
+// Walks the fields of an accepted NMEA line: they start after the address field
 // "$ttsss," and end at the '*' of the checksum. A field longer than 19 characters is cut to
 // its first 19: a number keeps its leading digits, far beyond a double's precision.
 class CNmeaFields

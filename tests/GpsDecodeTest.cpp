@@ -1,4 +1,4 @@
-// DecodeLine, ParseGGA, ParseRMC, ParseVTG (Part 2.2) as a table: each row sends one sentence
+// DecodeLine, ParseGGA, ParseRMC, ParseVTG as a table: each row sends one sentence
 // after a known fix and states exactly which fields change.
 #include "GpsTestSupport.h"
 
@@ -67,16 +67,16 @@ void SpecLatLon(GpsFix& f)
 }
 
 const Row kRows[] = {
-    // Part 2.2's own examples.
-    {"spec GGA", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r\n", 1,
+    // The reference sentences of the decoder.
+    {"reference GGA", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r\n", 1,
      [](GpsFix& f) { SpecLatLon(f); f.nAltitude = 1234; }},
     {"GGA fix quality 0", Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,0,07,1.2,1234.5,M,14.0,M,,"), 1, kNoChange},
-    {"spec RMC", "$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56\r\n", 2,
+    {"reference RMC", "$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56\r\n", 2,
      [](GpsFix& f) { f.stTime = {2008, 6, 0, 15, 8, 35, 59, 250}; SpecLatLon(f); f.dSpeed = 10.0 * 1.852; f.dCourse = 45.0; }},
     {"RMC status V", Sentence("GPRMC,083559.25,V,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), 2, kNoChange},
     {"RMC date 230394 is 2094", Sentence("GPRMC,083559,A,5545.205,N,03737.100,E,0,0,230394,,,A"), 2,
      [](GpsFix& f) { f.stTime = {2094, 3, 0, 23, 8, 35, 59, 0}; SpecLatLon(f); f.dSpeed = 0; f.dCourse = 0; }},
-    {"spec VTG empty", "$GPVTG,,T,,M,,N,,K,N*2C\r\n", 4, [](GpsFix& f) { f.dSpeed = 0; f.dCourse = 0; }},
+    {"reference VTG empty", "$GPVTG,,T,,M,,N,,K,N*2C\r\n", 4, [](GpsFix& f) { f.dSpeed = 0; f.dCourse = 0; }},
     {"GSV is not decoded", Sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00"), 0, kNoChange},
     // Talkers and case.
     {"talker GN", Sentence("GNGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"), 1,

@@ -1,4 +1,4 @@
-// Line assembly and the checksum test of CGpsReceiver::HandleByte (Part 2.1), fed from memory,
+// Line assembly and the checksum test of CGpsReceiver::HandleByte, fed from memory,
 // and bad input: NUL bytes, bytes above 0x7F, megabytes of random bytes.
 #include "GpsTestSupport.h"
 
@@ -86,7 +86,7 @@ TEST(GpsLineAssembly, VerifyChecksumOnTheAssembledLine)
 {
     struct Case { const char* name; const char* line; bool ok; };
     const Case cases[] = {
-        {"spec GGA", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r", true},
+        {"reference GGA", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r", true},
         {"lower case", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5e\r", true},
         {"nothing to XOR", "$*00\r", true},
         {"first character is skipped whatever it is", "X*00\r", true},

@@ -1,5 +1,5 @@
 // CGpsReceiver through a real pseudo-terminal: the reader thread, the opening cycle, line
-// assembly as it meets a port, and the stop protocol (Part 2.1).
+// assembly as it meets a port, and the stop protocol.
 #include "GpsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +142,7 @@ TEST_F(GpsLink, DollarInTheMiddleRestartsTheLineSilently)
     EXPECT_EQ(m_rec.Count(), 3u) << "no message for the dropped partial lines";
 }
 
-// 127 characters with CR are accepted (Part 2.1 said 79; NMEA and RTK receivers need more);
+// 127 characters with CR are accepted (NMEA allows 82 with CR LF and RTK receivers send up to 91);
 // the status keeps the first 79.
 TEST_F(GpsLink, LineOf127CharactersIsAcceptedAnd128thCharacterGivesError3)
 {

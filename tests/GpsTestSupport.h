@@ -16,7 +16,7 @@ namespace gpstest {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The status texts of Part 2.1, converted from UTF-8 independently of gps/.
+// The status texts, converted from UTF-8 independently of gps/.
 std::string OpenError();
 std::string Waiting();
 std::string ReadError(int n);  // "Ошибка чтения из порта. (n)"
