@@ -1,0 +1,86 @@
+// Rendering the four looks of a dashboard tile (once per value change) and painting one
+// (on every paint request).
+#include "ui/ButtonRegion.h"
+#include "ui/MyDialog.h"
+#include "ui/UniButton.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+LogFont Times(int height)
+{
+    LogFont lf;
+    lf.lfHeight = height;
+    lf.lfWeight = 700;
+    lf.lfCharSet = RUSSIAN_CHARSET;
+    SetFaceName(lf, u"Times New Roman");
+    return lf;
+}
+
+// The dashboard's 154 x 80 highest-speed tile.
+struct MaximumTile
+{
+    MaximumTile() : dialog(IDD_VERSTEL_DIALOG)
+    {
+        tile.m_clrNormal = tile.m_clrHover = tile.m_clrDisabled = RGB(175, 183, 187);
+        tile.m_clrPressed = RGB(129, 178, 230);
+        tile.CreateButton(QStringLiteral("0.0"), MakeButtonRegion(10, 80, 154, CORNER_BOTTOMRIGHT), &dialog,
+                          1010, 165, 56);
+        tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &times8);
+        tile.SetTextLine(0, QStringLiteral("Максимум"), &times18);
+        tile.SetTextLine(4, QStringLiteral("0.0"), &times32);
+    }
+
+    LogFont times8 = Times(-8);
+    LogFont times18 = Times(-18);
+    LogFont times32 = Times(-32);
+    CMyDialog dialog;
+    CUniButton tile;
+};
+
+void BM_RenderFourLooks(benchmark::State& state)
+{
+    MaximumTile t;
+    int value = 0;
+    for (auto _ : state) {
+        t.tile.SetTextLine(4, QString::number(++value % 200) + QStringLiteral(".0"), &t.times32);
+        t.tile.RenderLooks();
+        benchmark::DoNotOptimize(t.tile.m_bmpDisabled.constBits());
+    }
+}
+BENCHMARK(BM_RenderFourLooks)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintOne(benchmark::State& state)
+{
+    MaximumTile t;
+    t.tile.RenderLooks();
+    QImage screen(738, 333, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        painter.translate(165, 56);
+        t.tile.DrawItem(painter, false, false);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_PaintOne)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
