@@ -3,6 +3,7 @@
 #include "app/VerstelApp.h"
 #include "dashboard/AnsiText.h"
 #include "dialogs/InfoAccelDlg.h"
+#include "dialogs/SetOdomDlg.h"
 #include "gps/FormatCoord.h"
 #include "platform/Cp1251.h"
 #include "res/Resources.h"
@@ -195,8 +196,21 @@ void CVerstelDlg::OnCommand(int nID)
     case IDC_RUN_DISTANCE:
         m_trip.ResetBestDistanceRun();
         break;
-    // The settings commands (IDC_SPEED_TITLE, IDC_ODO_TITLE, IDC_STATUS, IDC_POSITION,
-    // IDC_RUN_TITLE) call their handlers of VerstelDlgSettings.cpp from here.
+    case IDC_SPEED_TITLE:
+        OnSpeedSettings();
+        break;
+    case IDC_ODO_TITLE:
+        OnOdometerSettings();
+        break;
+    case IDC_STATUS:
+        OnGpsSettings();
+        break;
+    case IDC_POSITION:
+        OnNewCamera();
+        break;
+    case IDC_RUN_TITLE:
+        OnAccelSettings();
+        break;
     default:
         CMyDialog::OnCommand(nID);
         break;
@@ -263,11 +277,11 @@ void CVerstelDlg::OnGpsData(int kind)
     ShowStatus(szStatus);
 }
 
-void CVerstelDlg::FeedCalibration([[maybe_unused]] double speed, [[maybe_unused]] const SystemTime& time)
+void CVerstelDlg::FeedCalibration(double speed, const SystemTime& time)
 {
     if (m_pOdomDlg == nullptr)
         return;
-    // The calibration dialog's OnFix(speed, time) is called here.
+    m_pOdomDlg->OnFix(speed, time);
 }
 
 void CVerstelDlg::SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font)
