@@ -5,3 +5,5 @@ foreach(test NumPadDlgTest SetAccelDlgTest SetGPSDlgTest SetOdomDlgTest SetSpeed
   verstel_add_test(${test} SOURCES ${test}.cpp QtTestEnvironment.cpp
     LIBS verstel_dialogs verstel_gps_test_support Qt6::Test LABELS dialogs)
 endforeach()
+verstel_add_test(VerstelDlgSettingsTest SOURCES VerstelDlgSettingsTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dialogs dashboard)
