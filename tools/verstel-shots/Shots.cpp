@@ -1,0 +1,216 @@
+#include "tools/verstel-shots/Shots.h"
+
+#include "app/VerstelApp.h"
+#include "dashboard/VerstelDlg.h"
+#include "dialogs/AddCamDlg.h"
+#include "dialogs/InfoAccelDlg.h"
+#include "dialogs/NumPadDlg.h"
+#include "dialogs/SetAccelDlg.h"
+#include "dialogs/SetGPSDlg.h"
+#include "dialogs/SetOdomDlg.h"
+#include "dialogs/SetSpeedDlg.h"
+#include "gps/GpsFix.h"
+#include "platform/Cp1251.h"
+#include "tools/verstel-shots/ShotPty.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPort = 1;
+constexpr int kWaitMs = 15000;
+
+// Runs the event loop until cond holds; false after kWaitMs.
+bool WaitFor(const std::function<bool()>& cond)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!cond()) {
+        if (timer.elapsed() > kWaitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+std::string Checksummed(const std::string& body)
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+// A standing start in town: a few seconds of speeding up from a standstill, short of the
+// run's 100 km/h so that no results dialog comes up.
+std::vector<std::string> SampleDrive()
+{
+    const char* knots[] = {"0.0", "0.0", "5.2", "11.0", "16.5", "21.3", "25.6", "28.9", "30.9"};
+    std::vector<std::string> lines;
+    lines.push_back(Checksummed("GPGGA,094500.00,5545.2050,N,03737.1000,E,1,09,0.9,156.0,M,14.0,M,,"));
+    for (int i = 0; i < 9; ++i) {
+        char body[128];
+        std::snprintf(body, sizeof body, "GPRMC,0945%02d.00,A,5545.%04d,N,03737.%04d,E,%s,47.5,170524,,,A",
+                      i, 2050 + i * 3, 1000 + i * 4, knots[i]);
+        lines.push_back(Checksummed(body));
+    }
+    return lines;
+}
+
+// The settings of a fresh installation, whatever the current directory's file says.
+void UseDefaultSettings(const std::string& dir)
+{
+    const CVerstelApp fresh(dir);
+    theApp.m_nComPort = kPort;
+    theApp.m_nBaudRate = fresh.m_nBaudRate;
+    theApp.m_nCityLimit1 = fresh.m_nCityLimit1;
+    theApp.m_nCityLimit2 = fresh.m_nCityLimit2;
+    theApp.m_nRouteLimit1 = fresh.m_nRouteLimit1;
+    theApp.m_nRouteLimit2 = fresh.m_nRouteLimit2;
+    theApp.m_nSound1 = fresh.m_nSound1;
+    theApp.m_nSound2 = fresh.m_nSound2;
+    theApp.m_nSpeedControl = 1;   // town, so that the speed tile shows its colour
+    theApp.m_nAccelSpeed = fresh.m_nAccelSpeed;
+    theApp.m_nAccelDistance = fresh.m_nAccelDistance;
+    theApp.m_nAccelShowTime = fresh.m_nAccelShowTime;
+    theApp.m_dOdometerFactor = fresh.m_dOdometerFactor;
+    // Nothing the tool does is written to a settings file, nor played.
+    theApp.m_strAppDir = dir;
+    theApp.m_strIniPath = dir + "/Verstel.ini";
+    theApp.m_pSoundPlayer = nullptr;
+}
+
+}  // namespace
+
+bool CShots::WriteAll()
+{
+    return WriteDashboard() && WriteDialogs();
+}
+
+bool CShots::Save(QWidget& window, const QString& name)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    const QString path = m_outDir.filePath(name);
+    if (!window.grab().save(path, "PNG")) {
+        m_error = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    m_written << path;
+    return true;
+}
+
+bool CShots::WriteDashboard()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        m_error = QStringLiteral("cannot make a temporary directory");
+        return false;
+    }
+    const std::string path = dir.path().toStdString();
+    UseDefaultSettings(path);
+    CShotPty pty;
+    std::string error;
+    if (!pty.Create(path, kPort, error)) {
+        m_error = QString::fromStdString(error);
+        return false;
+    }
+    // The link opens "comN" of the working directory: ours, only while the dashboard starts.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    CVerstelDlg dashboard;
+    dashboard.OnInitDialog();
+    dashboard.show();
+    const QString waiting = QStringLiteral("Ожидание сигнала GPS.");
+    bool ok = WaitFor([&] { return dashboard.m_strStatus == waiting; });
+    QDir::setCurrent(previous);
+    if (!ok) {
+        m_error = QStringLiteral("the dashboard did not open the simulated receiver's port");
+    } else {
+        // One sentence at a time: the dashboard reads the latest fix when it handles a notification.
+        for (const std::string& line : SampleDrive()) {
+            const QString status = QString::fromLatin1(line.substr(0, line.size() - 2));
+            ok = pty.Write(line) && WaitFor([&] { return dashboard.m_strStatus == status; });
+            if (!ok) {
+                m_error = QStringLiteral("the dashboard did not receive the sample drive");
+                break;
+            }
+        }
+    }
+    if (ok)
+        ok = Save(dashboard, QStringLiteral("dashboard.png"));
+    dashboard.OnClose();
+    return ok;
+}
+
+bool CShots::WriteDialogs()
+{
+    CNumPadDlg keypad;
+    keypad.SetTitle(Utf8ToCp1251("Разгон до, км/ч"));
+    keypad.SetValue(100);
+    keypad.OnInitDialog();
+    if (!Save(keypad, QStringLiteral("keypad.png")))
+        return false;
+
+    CSetSpeedDlg speed;
+    speed.m_nCity1 = theApp.m_nCityLimit1;
+    speed.m_nCity2 = theApp.m_nCityLimit2;
+    speed.m_nRoute1 = theApp.m_nRouteLimit1;
+    speed.m_nRoute2 = theApp.m_nRouteLimit2;
+    speed.m_nSoundOn2 = 0;
+    speed.OnInitDialog();
+    if (!Save(speed, QStringLiteral("speed-settings.png")))
+        return false;
+
+    CSetAccelDlg accel;
+    accel.OnInitDialog();
+    if (!Save(accel, QStringLiteral("accel-settings.png")))
+        return false;
+
+    CSetGPSDlg gps;
+    gps.m_nPortNumber = 3;
+    gps.m_dwPortSpeed = 9600;
+    gps.OnInitDialog();
+    if (!Save(gps, QStringLiteral("gps-settings.png")))
+        return false;
+
+    // Measuring: 98 s at 36 km/h since "СТАРТ".
+    CSetOdomDlg odometer;
+    odometer.OnInitDialog();
+    odometer.OnCommand(1025);
+    SystemTime t;
+    t.wYear = 2024;
+    t.wMonth = 5;
+    t.wDay = 17;
+    t.wHour = 9;
+    odometer.OnFix(36.0, t);
+    t.wMinute = 1;
+    t.wSecond = 38;
+    t.wMilliseconds = 50;
+    odometer.OnFix(36.0, t);
+    if (!Save(odometer, QStringLiteral("odometer-calibration.png")))
+        return false;
+
+    CInfoAccelDlg results;
+    results.m_dTimeToSpeed = 7.36;
+    results.m_dTimeToDistance = 15.04;
+    results.m_nAltMin = -3;
+    results.m_nAltMax = 12;
+    results.OnInitDialog();
+    if (!Save(results, QStringLiteral("run-results.png")))
+        return false;
+
+    CAddCamDlg camera;
+    camera.OnInitDialog();
+    return Save(camera, QStringLiteral("new-camera.png"));
+}
