@@ -7,7 +7,7 @@
 
 namespace {
 
-struct KeySpec
+struct KeyRow
 {
     const char16_t* caption;
     int nID;
@@ -19,7 +19,7 @@ struct KeySpec
 };
 
 // The calculator block with backspace beside the display and the two tall keys at the right.
-constexpr KeySpec kKeys[CNumPadDlg::kKeyCount] = {
+constexpr KeyRow kKeys[CNumPadDlg::kKeyCount] = {
     {u"\u25C4", IDC_KEY_BACK, 300, 50, 7, 55, 90},
     {u"7", 1034, 10, 115, 7, 55, 90},
     {u"8", 1035, 105, 115, 7, 55, 90},
@@ -92,7 +92,7 @@ bool CNumPadDlg::OnInitDialog()
     MakeFramedDisplay(m_stDisplay, {10, 50, 290, 105}, m_lfDisplay, QStringLiteral("0"), this);
     ShowText(m_stDisplay, m_strValue);
     for (int i = 0; i < kKeyCount; ++i) {
-        const KeySpec& k = kKeys[i];
+        const KeyRow& k = kKeys[i];
         MakeTile(m_btnKeys[i], k.nID, k.x, k.y, k.nRadius, k.nHeight, k.nWidth, kDialogGrey,
                  m_lfKey, QString::fromUtf16(k.caption), this);
     }
