@@ -1,0 +1,204 @@
+// The run results dialog: what it shows and where, its sound, and the three ways it ends.
+#include "DashboardTestSupport.h"
+
+#include "app/VerstelApp.h"
+#include "dialogs/InfoAccelDlg.h"
+#include "platform/ColorRef.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace dashtest;
+
+namespace {
+
+constexpr COLORREF kGrey = RGB(175, 183, 187);
+
+// Counts how often the dialog is asked to end.
+class CountingDlg : public CInfoAccelDlg
+{
+public:
+    int cancels = 0;
+    void OnCancel() override
+    {
+        ++cancels;
+        CInfoAccelDlg::OnCancel();
+    }
+};
+
+class InfoAccelDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedDir = theApp.m_strAppDir;
+        theApp.m_strAppDir = "/tmp/verstel-results-dir";
+        theApp.m_pSoundPlayer = &m_player;
+    }
+    void TearDown() override
+    {
+        theApp.m_pSoundPlayer = nullptr;
+        theApp.m_strAppDir = m_savedDir;
+    }
+
+    std::string m_savedDir;
+    RecordingPlayer m_player;
+};
+
+TEST_F(InfoAccelDlgTest, ShowsTheValuesFormatted)
+{
+    struct Row
+    {
+        const char* name;
+        double toSpeed, toDistance;
+        int altMin, altMax;
+        const char* speed;
+        const char* distance;
+        const char* altitude;
+    };
+    const Row rows[] = {
+        {"typical run", 7.36, 15.04, -3, 12, "7.4", "15.0", "-3 / 12"},
+        {"target not met", 99.9, 99.9, 0, 0, "99.9", "99.9", "0 / 0"},
+        {"beyond 99.9", 123.46, 250.0, -120, 0, "123.5", "250.0", "-120 / 0"},
+        {"tenths rounded as printf rounds", 0.05, 0.04, 5, 7, "0.1", "0.0", "5 / 7"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CInfoAccelDlg dialog;
+        dialog.m_dTimeToSpeed = row.toSpeed;
+        dialog.m_dTimeToDistance = row.toDistance;
+        dialog.m_nAltMin = row.altMin;
+        dialog.m_nAltMax = row.altMax;
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.m_stSpeedValue.GetWindowText(), QString::fromUtf8(row.speed));
+        EXPECT_EQ(dialog.m_stDistanceValue.GetWindowText(), QString::fromUtf8(row.distance));
+        EXPECT_EQ(dialog.m_stAltValue.GetWindowText(), QString::fromUtf8(row.altitude));
+    }
+}
+
+TEST_F(InfoAccelDlgTest, LaysOutLabelsAndCloseTile)
+{
+    CInfoAccelDlg dialog;
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.size(), QSize(320, 275));
+    struct Row
+    {
+        const char* name;
+        const CMyStatic* label;
+        QRect rect;
+        const char* text;   // null: a value
+        int align;
+        int pixels;
+        bool onBlack;
+    };
+    const Row rows[] = {
+        {"title", &dialog.m_stTitle, {10, 10, 300, 30}, "Результаты заезда", 6, 24, false},
+        {"speed name", &dialog.m_stSpeedName, {10, 50, 160, 40}, "Разгон", 0, 24, false},
+        {"speed value", &dialog.m_stSpeedValue, {180, 45, 120, 50}, nullptr, 2, 38, true},
+        {"distance name", &dialog.m_stDistanceName, {10, 105, 160, 40}, "Прохождение", 0, 24, false},
+        {"distance value", &dialog.m_stDistanceValue, {180, 100, 120, 50}, nullptr, 2, 38, true},
+        {"altitude name", &dialog.m_stAltName, {10, 160, 160, 40}, "Перепад высот", 0, 24, false},
+        {"altitude value", &dialog.m_stAltValue, {180, 155, 120, 50}, nullptr, 2, 38, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.label->geometry(), row.rect);
+        if (row.text) {
+            EXPECT_EQ(row.label->GetWindowText(), QString::fromUtf8(row.text));
+        }
+        EXPECT_EQ(row.label->m_nAlign, row.align);
+        EXPECT_EQ(row.label->m_font.pixelSize(), row.pixels);
+        EXPECT_EQ(row.label->m_pBrush != nullptr, row.onBlack);
+        EXPECT_EQ(row.label->m_nRadius, row.onBlack ? 3 : 0);
+        EXPECT_EQ(row.label->m_clrFrame, kGrey);
+        EXPECT_EQ(row.label->m_clrText, row.onBlack ? RGB(255, 255, 255) : kGrey);
+    }
+    const CUniButton& close = dialog.m_btnClose;
+    EXPECT_EQ(close.geometry(), QRect(85, 215, 150, 45));
+    EXPECT_EQ(close.GetDlgCtrlID(), IDCANCEL);
+    ASSERT_EQ(close.m_lines.size(), 1u);
+    EXPECT_EQ(close.m_lines[0].text, QStringLiteral("Закрыть"));
+    EXPECT_EQ(close.m_lines[0].font.lfHeight, -24);
+    EXPECT_EQ(close.m_clrNormal, kGrey);
+    EXPECT_EQ(close.m_clrPressed, RGB(129, 178, 230));
+    // All four corners are rounded: the corner pixel lies outside the shape.
+    EXPECT_FALSE(close.m_hRgn.contains(QPoint(0, 0)));
+    EXPECT_FALSE(close.m_hRgn.contains(QPoint(149, 44)));
+    EXPECT_TRUE(close.m_hRgn.contains(QPoint(75, 22)));
+}
+
+TEST_F(InfoAccelDlgTest, PlaysTadaFromTheWorkingDirectory)
+{
+    CInfoAccelDlg dialog;
+    dialog.OnInitDialog();
+    ASSERT_EQ(m_player.plays.size(), 1u);
+    EXPECT_EQ(m_player.plays[0].path, "/tmp/verstel-results-dir/tada.wav");
+
+    theApp.m_pSoundPlayer = nullptr;
+    CInfoAccelDlg silent;
+    silent.OnInitDialog();
+    EXPECT_EQ(m_player.plays.size(), 1u);
+}
+
+TEST_F(InfoAccelDlgTest, ClosesItselfAfterTheShowTime)
+{
+    CountingDlg dialog;
+    dialog.m_nAutoCloseTime = 300;
+    bool rescued = false;
+    // Only a safety net: the dialog must end long before it.
+    QTimer::singleShot(20000, &dialog, [&] {
+        rescued = true;
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(dialog.cancels, 1);
+    EXPECT_EQ(dialog.m_nTimerId, 0);
+}
+
+TEST_F(InfoAccelDlgTest, EndsOnCloseTileOrCloseRequestAndTheTimerNeverFiresAfter)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(CInfoAccelDlg&)> end;
+    };
+    const Row rows[] = {
+        {"tap on Закрыть",
+         [](CInfoAccelDlg& d) {
+             QTest::mouseClick(&d.m_btnClose, Qt::LeftButton, Qt::KeyboardModifiers(), d.m_btnClose.m_ptCenter);
+         }},
+        {"close request", [](CInfoAccelDlg& d) { d.close(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CountingDlg dialog;
+        dialog.m_nAutoCloseTime = 400;
+        QTimer::singleShot(0, &dialog, [&] { row.end(dialog); });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(dialog.cancels, 1);
+        EXPECT_EQ(dialog.m_nTimerId, 0);
+        RunEventsFor(800ms);
+        EXPECT_EQ(dialog.cancels, 1);
+    }
+}
+
+TEST_F(InfoAccelDlgTest, NegativeShowTimeWaitsForTheDriver)
+{
+    CountingDlg dialog;
+    dialog.m_nAutoCloseTime = -5;
+    bool stillOpen = false;
+    QTimer::singleShot(500, &dialog, [&] {
+        stillOpen = dialog.isVisible();
+        dialog.close();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialog.cancels, 1);
+}
+
+} // namespace

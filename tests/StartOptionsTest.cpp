@@ -1,0 +1,89 @@
+// verstel's command line: what each option sets and which input is refused.
+#include "app/StartOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ParseResult Parse(std::vector<const char*> args, StartOptions& options, std::string& error)
+{
+    args.insert(args.begin(), "verstel");
+    return ParseStartOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(StartOptionsTest, AcceptedOptions)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<const char*> args;
+        bool help;
+        const char* screenshot;
+        int quitAfterMs;
+        bool printTiles;
+    };
+    const Row rows[] = {
+        {"none: the driver's run", {}, false, "", -1, false},
+        {"help", {"--help"}, true, "", -1, false},
+        {"short help", {"-h"}, true, "", -1, false},
+        {"screenshot and quit", {"--screenshot", "a.png", "--quit-after", "20"}, false, "a.png", 20000, false},
+        {"fractional seconds", {"--quit-after", "0.25"}, false, "", 250, false},
+        {"zero seconds", {"--quit-after", "0"}, false, "", 0, false},
+        {"a day at most", {"--quit-after", "86400"}, false, "", 86400000, false},
+        {"print tiles", {"--print-tiles"}, false, "", -1, true},
+        {"last screenshot wins", {"--screenshot", "a.png", "--screenshot", "b.png"}, false, "b.png", -1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartOptions options;
+        std::string error;
+        ASSERT_EQ(Parse(row.args, options, error), ParseResult::Ok) << error;
+        EXPECT_EQ(options.bHelp, row.help);
+        EXPECT_EQ(options.strScreenshot, row.screenshot);
+        EXPECT_EQ(options.nQuitAfterMs, row.quitAfterMs);
+        EXPECT_EQ(options.bPrintTiles, row.printTiles);
+    }
+}
+
+TEST(StartOptionsTest, RefusedInput)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<const char*> args;
+        const char* mentions;
+    };
+    const Row rows[] = {
+        {"unknown option", {"--fullscreen"}, "--fullscreen"},
+        {"stray argument", {"com1"}, "com1"},
+        {"screenshot without a file", {"--screenshot"}, "--screenshot"},
+        {"screenshot with an empty name", {"--screenshot", ""}, "--screenshot"},
+        {"quit-after without a value", {"--quit-after"}, "--quit-after"},
+        {"quit-after not a number", {"--quit-after", "soon"}, "--quit-after"},
+        {"quit-after with a unit", {"--quit-after", "20s"}, "--quit-after"},
+        {"quit-after negative", {"--quit-after", "-1"}, "--quit-after"},
+        {"quit-after beyond a day", {"--quit-after", "86401"}, "--quit-after"},
+        {"quit-after not finite", {"--quit-after", "inf"}, "--quit-after"},
+        {"quit-after NaN", {"--quit-after", "nan"}, "--quit-after"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartOptions options;
+        std::string error;
+        EXPECT_EQ(Parse(row.args, options, error), ParseResult::Error);
+        EXPECT_NE(error.find(row.mentions), std::string::npos) << error;
+    }
+}
+
+TEST(StartOptionsTest, UsageNamesEveryOption)
+{
+    const std::string usage = StartUsage();
+    for (const char* option : {"--quit-after", "--screenshot", "--print-tiles", "--help"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(usage.find(option), std::string::npos);
+    }
+}
+
+} // namespace
