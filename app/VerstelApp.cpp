@@ -4,6 +4,7 @@
 #include "app/SettingScan.h"
 #include "platform/ProfileFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
@@ -70,21 +71,29 @@ void CVerstelApp::FillFonts()
     m_lfImpact38.lfCharSet = m_lfImpact24.lfCharSet;
 }
 
+namespace {
+
+// The members of theApp that a key's numbers go to, in the order of its format.
+std::vector<SettingTarget> TargetsOf(CVerstelApp& app, const SettingKey& key)
+{
+    std::vector<SettingTarget> targets;
+    const std::size_t count = std::min(key.nMembers, key.members.size());
+    for (std::size_t i = 0; i < count; ++i)
+        targets.push_back(std::visit([&app](auto member) -> SettingTarget { return &(app.*member); }, key.members[i]));
+    return targets;
+}
+
+} // namespace
+
 void CVerstelApp::ReadKey(const SettingKey& key)
 {
-    SettingTarget targets[3];
-    for (std::size_t i = 0; i < key.nMembers; ++i)
-        targets[i] = std::visit([this](auto member) -> SettingTarget { return &(this->*member); }, key.members[i]);
     const std::string text = CProfileFile(m_strIniPath).GetString(kSettingsSection, key.szKey, key.szDefault);
-    ScanSetting(key.szFormat, text, std::span(targets, key.nMembers));
+    ScanSetting(key.szFormat, text, TargetsOf(*this, key));
 }
 
 bool CVerstelApp::WriteKey(const SettingKey& key)
 {
-    SettingTarget targets[3];
-    for (std::size_t i = 0; i < key.nMembers; ++i)
-        targets[i] = std::visit([this](auto member) -> SettingTarget { return &(this->*member); }, key.members[i]);
-    const std::string text = FormatSetting(key.szFormat, std::span(targets, key.nMembers));
+    const std::string text = FormatSetting(key.szFormat, TargetsOf(*this, key));
     return CProfileFile(m_strIniPath).WriteString(kSettingsSection, key.szKey, text);
 }
 
