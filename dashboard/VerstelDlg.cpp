@@ -219,7 +219,8 @@ void CVerstelDlg::OnCommand(int nID)
 
 void CVerstelDlg::OnClose()
 {
-    killTimer(m_nTimerId);
+    if (m_nTimerId != 0)
+        killTimer(m_nTimerId);
     m_nTimerId = 0;
     theApp.m_gps.Stop();
     OnCancel();
