@@ -18,6 +18,8 @@ struct FaceMapping
     QString family;
     QFont::StyleHint hint;
     bool heavy;
+    // Impact is far narrower than any free heavy sans: its stand-in is squeezed to match.
+    int stretch = QFont::Unstretched;
 };
 
 FaceMapping MapFace(const QString& face)
@@ -25,7 +27,7 @@ FaceMapping MapFace(const QString& face)
     if (face.compare(u"Times New Roman", Qt::CaseInsensitive) == 0)
         return {QStringLiteral("Liberation Serif"), QFont::Serif, false};
     if (face.compare(u"Impact", Qt::CaseInsensitive) == 0)
-        return {QStringLiteral("DejaVu Sans Condensed"), QFont::SansSerif, true};
+        return {QStringLiteral("DejaVu Sans Condensed"), QFont::SansSerif, true, 70};
     if (face.compare(u"Microsoft Sans Serif", Qt::CaseInsensitive) == 0
         || face.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0)
         return {QStringLiteral("Liberation Sans"), QFont::SansSerif, false};
@@ -63,6 +65,7 @@ QFont FontFromLogFont(const LogFont& lf)
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
     font.setKerning(false);
+    font.setStretch(face.stretch);
     if (lf.lfQuality == kNonAntialiasedQuality)
         font.setStyleStrategy(QFont::NoAntialias);
 

@@ -53,6 +53,13 @@ TEST(QtFontTest, ImpactIsCondensed)
     EXPECT_TRUE(QFontInfo(impact).styleName().contains(u"Condensed")) << QFontInfo(impact).styleName().toStdString();
 }
 
+// The settings dialogs leave 285 pixels for their longest label in Impact -24.
+TEST(QtFontTest, LongestDialogLabelFitsInItsPlace)
+{
+    const QFont impact = FontFromLogFont(Make(u"Impact", -24, 400));
+    EXPECT_LE(QFontMetrics(impact).horizontalAdvance(QStringLiteral("Автопоказ результатов, мс")), 285);
+}
+
 TEST(QtFontTest, NegativeHeightIsTheEmInPixels)
 {
     for (int h : {8, 18, 32, 44}) {
