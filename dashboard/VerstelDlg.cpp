@@ -1,11 +1,10 @@
 #include "dashboard/VerstelDlg.h"
 
 #include "app/VerstelApp.h"
-#include "dashboard/AnsiText.h"
+#include "ui/AnsiText.h"
 #include "dialogs/InfoAccelDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "gps/FormatCoord.h"
-#include "platform/Cp1251.h"
 #include "res/Resources.h"
 #include "ui/ButtonRegion.h"
 
@@ -100,7 +99,7 @@ QString LineText(const LineSpec& line)
 {
     if (line.pNumber == nullptr)
         return QString::fromUtf8(line.szText);
-    return FormatAnsi(Utf8ToCp1251(line.szText), theApp.*line.pNumber);
+    return FormatAnsi(line.szText, theApp.*line.pNumber);
 }
 
 } // namespace
@@ -132,23 +131,23 @@ bool CVerstelDlg::OnInitDialog()
 
 void CVerstelDlg::CreateTiles()
 {
-    for (const TileSpec& spec : kTiles) {
-        CUniButton& tile = this->*spec.pTile;
+    for (const TileSpec& row : kTiles) {
+        CUniButton& tile = this->*row.pTile;
         tile.m_nEdge = 1;
         tile.m_clrNormal = kTileFace;
         tile.m_clrHover = kTileFace;
         tile.m_clrDisabled = kTileFace;
         tile.m_clrPressed = CSpeedControl::kColourPressed;
-        const QRegion region = MakeButtonRegion(kTileRadius, spec.h, spec.w, spec.nCorners);
-        tile.CreateButton(QString::fromUtf8(spec.szWindowText), region, this, spec.nId, spec.x, spec.y);
-        tile.SetCaption(QString::fromUtf8(spec.szCaption), &(theApp.*spec.pFont));
-        for (const LineSpec& line : spec.lines) {
+        const QRegion region = MakeButtonRegion(kTileRadius, row.h, row.w, row.nCorners);
+        tile.CreateButton(QString::fromUtf8(row.szWindowText), region, this, row.nId, row.x, row.y);
+        tile.SetCaption(QString::fromUtf8(row.szCaption), &(theApp.*row.pFont));
+        for (const LineSpec& line : row.lines) {
             if (line.nIndex >= 0)
                 tile.SetTextLine(line.nIndex, LineText(line), &(theApp.*line.pFont));
         }
-        if (spec.pTile == &D::m_btnSpeedTitle)
+        if (row.pTile == &D::m_btnSpeedTitle)
             ShowSpeedMode(m_trip.m_speedControl.ApplySpeedMode(theApp.m_nSpeedControl));
-        if (spec.pTile == &D::m_btnStatus) {
+        if (row.pTile == &D::m_btnStatus) {
             m_nLayoutWidth = kBlockWidth;
             m_nLayoutHeight = kBlockHeight;
         }
@@ -157,9 +156,9 @@ void CVerstelDlg::CreateTiles()
 
 CUniButton* CVerstelDlg::TileById(int nID)
 {
-    for (const TileSpec& spec : kTiles) {
-        if (spec.nId == nID)
-            return &(this->*spec.pTile);
+    for (const TileSpec& row : kTiles) {
+        if (row.nId == nID)
+            return &(this->*row.pTile);
     }
     return nullptr;
 }
@@ -360,7 +359,7 @@ void CVerstelDlg::ShowPosition(const char* latitude, const char* longitude, doub
     m_btnPosition.SetTextLine(0, AnsiToQString(latitude), &theApp.m_lfTimes32);
     m_btnPosition.SetTextLine(2, AnsiToQString(longitude), &theApp.m_lfTimes32);
     // 0xB0 is the degree sign in Windows-1251.
-    m_btnPosition.SetTextLine(4, FormatAnsi("%.0f\xB0", course), &theApp.m_lfTimes32);
+    m_btnPosition.SetTextLine(4, FormatAnsi("%.0f°", course), &theApp.m_lfTimes32);
     m_btnPosition.RedrawWindow();
 }
 

@@ -3,13 +3,12 @@
 #include "dashboard/VerstelDlg.h"
 
 #include "app/VerstelApp.h"
-#include "dashboard/AnsiText.h"
+#include "ui/AnsiText.h"
 #include "dialogs/AddCamDlg.h"
 #include "dialogs/SetAccelDlg.h"
 #include "dialogs/SetGPSDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "dialogs/SetSpeedDlg.h"
-#include "platform/Cp1251.h"
 
 #include <memory>
 
@@ -83,9 +82,9 @@ void CVerstelDlg::OnAccelSettings()
     theApp.m_nAccelDistance = dlg.m_nTargetDistance;
     theApp.m_nAccelShowTime = dlg.m_nShowTime;
     theApp.WriteAccelSettings();
-    SetLine(m_btnRunSpeed, 0, FormatAnsi(Utf8ToCp1251("%d км/ч"), theApp.m_nAccelSpeed),
+    SetLine(m_btnRunSpeed, 0, FormatAnsi("%d км/ч", theApp.m_nAccelSpeed),
             theApp.m_lfTimes18);
-    SetLine(m_btnRunDistance, 0, FormatAnsi(Utf8ToCp1251("%d м"), theApp.m_nAccelDistance),
+    SetLine(m_btnRunDistance, 0, FormatAnsi("%d м", theApp.m_nAccelDistance),
             theApp.m_lfTimes18);
     // A run in progress ends at the new targets; the best times stay.
     m_trip.SetRunTargets(theApp.m_nAccelSpeed, theApp.m_nAccelDistance);

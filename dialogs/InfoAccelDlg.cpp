@@ -1,40 +1,16 @@
 #include "dialogs/InfoAccelDlg.h"
 
 #include "app/VerstelApp.h"
-#include "platform/Cp1251.h"
+#include "ui/AnsiText.h"
 #include "ui/ButtonRegion.h"
 
 #include <QTimerEvent>
-
-#include <cstdio>
 
 namespace {
 
 constexpr COLORREF kLabelColour = RGB(175, 183, 187);
 constexpr COLORREF kPressedColour = RGB(129, 178, 230);
 constexpr int kFrameWidth = 3;
-// Numbers are formatted as 8-bit text into a buffer of this size.
-constexpr int kNumberBufferSize = 49;
-
-QString AnsiText(const char* text)
-{
-    return QString::fromStdU16String(Cp1251ToUtf16(text));
-}
-
-QString FormatSeconds(double seconds)
-{
-    char buffer[kNumberBufferSize];
-    std::snprintf(buffer, sizeof buffer, "%.1f", seconds);
-    return AnsiText(buffer);
-}
-
-QString FormatAltitudes(int low, int high)
-{
-    char buffer[kNumberBufferSize];
-    std::snprintf(buffer, sizeof buffer, "%d / %d", low, high);
-    return AnsiText(buffer);
-}
-
 void FrameDisplay(CMyStatic& display)
 {
     display.m_nRadius = kFrameWidth;
@@ -71,16 +47,16 @@ void CInfoAccelDlg::CreateLabels()
                           QStringLiteral("Результаты заезда"), this, &name);
     m_stSpeedName.CreateLabel({10, 50, 170, 90}, kLabelColour, LABEL_LEFT, QStringLiteral("Разгон"),
                               this, &name);
-    m_stSpeedValue.CreateOnBlack(&value, FormatSeconds(m_dTimeToSpeed), 180, 45, 300, 95, this);
+    m_stSpeedValue.CreateOnBlack(&value, FormatAnsi("%.1f", m_dTimeToSpeed), 180, 45, 300, 95, this);
     FrameDisplay(m_stSpeedValue);
     m_stDistanceName.CreateLabel({10, 105, 170, 145}, kLabelColour, LABEL_LEFT,
                                  QStringLiteral("Прохождение"), this, &name);
-    m_stDistanceValue.CreateOnBlack(&value, FormatSeconds(m_dTimeToDistance), 180, 100, 300, 150,
+    m_stDistanceValue.CreateOnBlack(&value, FormatAnsi("%.1f", m_dTimeToDistance), 180, 100, 300, 150,
                                     this);
     FrameDisplay(m_stDistanceValue);
     m_stAltName.CreateLabel({10, 160, 170, 200}, kLabelColour, LABEL_LEFT,
                             QStringLiteral("Перепад высот"), this, &name);
-    m_stAltValue.CreateOnBlack(&value, FormatAltitudes(m_nAltMin, m_nAltMax), 180, 155, 300, 205,
+    m_stAltValue.CreateOnBlack(&value, FormatAnsi("%d / %d", m_nAltMin, m_nAltMax), 180, 155, 300, 205,
                                this);
     FrameDisplay(m_stAltValue);
 }

@@ -1,6 +1,6 @@
 #include "dialogs/NumPadDlg.h"
 
-#include "dialogs/Text1251.h"
+#include "ui/AnsiText.h"
 #include "dialogs/DialogControls.h"
 
 #include <cstdio>
@@ -73,7 +73,7 @@ CNumPadDlg::CNumPadDlg()
 
 void CNumPadDlg::SetTitle(std::string_view title1251)
 {
-    m_strTitle = From1251(title1251);
+    m_strTitle = AnsiToQString(title1251);
 }
 
 void CNumPadDlg::SetValue(double value)

@@ -1,6 +1,6 @@
 #include "dialogs/SetAccelDlg.h"
 
-#include "dialogs/Text1251.h"
+#include "ui/AnsiText.h"
 #include "dialogs/DialogControls.h"
 #include "dialogs/KeypadEdit.h"
 
@@ -62,5 +62,5 @@ void CSetAccelDlg::OnCommand(int nID)
 void CSetAccelDlg::UpdateTiles()
 {
     for (const ValueField& f : kFields)
-        ShowCaption(this->*f.tile, Format1251("%d", this->*f.value), theApp.m_lfTimes32);
+        ShowCaption(this->*f.tile, FormatAnsi("%d", this->*f.value), theApp.m_lfTimes32);
 }

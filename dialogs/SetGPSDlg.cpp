@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogControls.h"
 #include "dialogs/KeypadEdit.h"
-#include "dialogs/Text1251.h"
+#include "ui/AnsiText.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ void CSetGPSDlg::OnCommand(int nID)
 
 void CSetGPSDlg::UpdateTiles()
 {
-    ShowCaption(m_btnPort, Format1251("COM%d:", static_cast<int>(m_nPortNumber)), theApp.m_lfTimes32);
-    ShowCaption(m_btnSpeed, Format1251("%lu", static_cast<unsigned long>(m_dwPortSpeed)),
+    ShowCaption(m_btnPort, FormatAnsi("COM%d:", static_cast<int>(m_nPortNumber)), theApp.m_lfTimes32);
+    ShowCaption(m_btnSpeed, FormatAnsi("%lu", static_cast<unsigned long>(m_dwPortSpeed)),
                 theApp.m_lfTimes32);
 }

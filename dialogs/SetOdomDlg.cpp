@@ -3,7 +3,7 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/KeypadEdit.h"
 #include "dialogs/KeypadNumber.h"
-#include "dialogs/Text1251.h"
+#include "ui/AnsiText.h"
 
 namespace {
 
@@ -85,5 +85,5 @@ void CSetOdomDlg::UpdateDisplay()
 {
     if (m_stDisplay.parentWidget() == nullptr)
         return;
-    ShowText(m_stDisplay, Format1251("%d", m_nMeasured));
+    ShowText(m_stDisplay, FormatAnsi("%d", m_nMeasured));
 }

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogControls.h"
 #include "dialogs/KeypadEdit.h"
-#include "dialogs/Text1251.h"
+#include "ui/AnsiText.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void CSetSpeedDlg::OnCommand(int nID)
 void CSetSpeedDlg::UpdateTiles()
 {
     for (const Threshold& t : kThresholds)
-        ShowCaption(this->*t.tile, Format1251("%d", this->*t.value), theApp.m_lfTimes32);
+        ShowCaption(this->*t.tile, FormatAnsi("%d", this->*t.value), theApp.m_lfTimes32);
     ShowSwitch(m_btnSound1, m_nSoundOn1);
     ShowSwitch(m_btnSound2, m_nSoundOn2);
 }

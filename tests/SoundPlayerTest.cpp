@@ -34,20 +34,20 @@ struct WavSpec
 };
 
 // Writes a WAV of a ramp that differs in every channel; returns what a reader decodes from it.
-Samples WriteWav(const fs::path& path, const WavSpec& spec, int nSeed)
+Samples WriteWav(const fs::path& path, const WavSpec& format, int nSeed)
 {
     SF_INFO info{};
-    info.samplerate = spec.nRate;
-    info.channels = spec.nChannels;
-    info.format = SF_FORMAT_WAV | spec.nFormat;
+    info.samplerate = format.nRate;
+    info.channels = format.nChannels;
+    info.format = SF_FORMAT_WAV | format.nFormat;
     SNDFILE* pFile = sf_open(path.c_str(), SFM_WRITE, &info);
     EXPECT_NE(pFile, nullptr) << sf_strerror(nullptr);
     if (pFile == nullptr)
         return {};
-    Samples samples(static_cast<size_t>(spec.nFrames) * spec.nChannels);
+    Samples samples(static_cast<size_t>(format.nFrames) * format.nChannels);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(((static_cast<int>(i) * 37 + nSeed) % 60000) - 30000);
-    sf_writef_short(pFile, samples.data(), spec.nFrames);
+    sf_writef_short(pFile, samples.data(), format.nFrames);
     sf_close(pFile);
 
     SF_INFO back{};
@@ -134,7 +134,7 @@ TEST_F(SoundPlayerTest, PlaysTheSamplesOfTheWav)
     const struct
     {
         const char* szName;
-        WavSpec spec;
+        WavSpec format;
     } cases[] = {
         {"mono 8 kHz 16-bit", {8000, 1, SF_FORMAT_PCM_16, 4000}},
         {"stereo 44.1 kHz 16-bit", {44100, 2, SF_FORMAT_PCM_16, 22050}},
@@ -148,8 +148,8 @@ TEST_F(SoundPlayerTest, PlaysTheSamplesOfTheWav)
         SCOPED_TRACE(c.szName);
         SetUp();
         const fs::path wav = s_dir / "sound.wav";
-        const Samples expected = WriteWav(wav, c.spec, nSeed += 1000);
-        ASSERT_EQ(expected.size(), static_cast<size_t>(c.spec.nFrames) * c.spec.nChannels);
+        const Samples expected = WriteWav(wav, c.format, nSeed += 1000);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(c.format.nFrames) * c.format.nChannels);
         {
             CSoundPlayer player("verstel_file");
             player.PlaySound(wav.string());

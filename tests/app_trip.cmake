@@ -8,6 +8,6 @@ verstel_add_test(TripComputerTest SOURCES TripComputerTest.cpp LIBS verstel_trip
 verstel_add_test(TripModeTest SOURCES TripModeTest.cpp LIBS verstel_platform LABELS trip tools)
 target_compile_definitions(TripModeTest PRIVATE
   VERSTEL_NMEA_PATH="$<TARGET_FILE:verstel-nmea>"
-  VERSTEL_DRIVES="${CMAKE_SOURCE_DIR}/../shared/nmea-drives"
-  VERSTEL_LOGS="${CMAKE_SOURCE_DIR}/../shared/nmea-logs")
+  VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives"
+  VERSTEL_LOGS="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-logs")
 add_dependencies(TripModeTest verstel-nmea)

@@ -14,20 +14,21 @@ add_dependencies(NmeaToolTest verstel-nmea)
 add_dependencies(link_tests NmeaToolTest verstel-nmea)
 
 # Golden logs: verstel-nmea --add-cr output compared with the stored expectation.
-file(GLOB golden_logs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/golden/*.log)
-foreach(log IN LISTS golden_logs)
-  get_filename_component(name ${log} NAME_WE)
+file(GLOB golden_outputs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/golden/*.jsonl)
+foreach(expected IN LISTS golden_outputs)
+  get_filename_component(name ${expected} NAME_WE)
   add_test(NAME NmeaGolden.${name}
-    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:verstel-nmea> -DINPUT=${log}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:verstel-nmea>
+            -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-logs/${name}.log
             -DEXPECTED=${CMAKE_CURRENT_SOURCE_DIR}/golden/${name}.jsonl
             -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/golden-${name}.jsonl
             -P ${CMAKE_CURRENT_SOURCE_DIR}/golden/CompareGolden.cmake)
   set_tests_properties(NmeaGolden.${name} PROPERTIES LABELS link)
 endforeach()
 
-# Every shared receiver capture goes through without a crash or a sanitizer report.
-file(GLOB shared_logs ${CMAKE_SOURCE_DIR}/../shared/nmea-logs/*.log)
-foreach(log IN LISTS shared_logs)
+# Every receiver capture goes through without a crash or a sanitizer report.
+file(GLOB receiver_logs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-logs/*.log)
+foreach(log IN LISTS receiver_logs)
   get_filename_component(name ${log} NAME_WE)
   add_test(NAME NmeaLog.${name} COMMAND verstel-nmea --add-cr ${log})
   set_tests_properties(NmeaLog.${name} PROPERTIES LABELS link)
