@@ -1,6 +1,7 @@
 // The dashboard's settings commands, tapped on the dashboard while a pseudo-terminal linked
 // as com5 in a temporary working directory plays the receiver.
 #include "DialogTestSupport.h"
+#include "TestDashboard.h"
 #include "GpsTestSupport.h"
 
 #include "app/VerstelApp.h"
@@ -31,23 +32,6 @@ const QString kWaiting = QStringLiteral("Ожидание сигнала GPS.");
 const QString kOpenError = QStringLiteral("Ошибка открытия порта.");
 // 20 knots.
 constexpr double kSpeed = 37.04;
-
-// Counts the notifications the dashboard has handled to the end.
-class TestDashboard : public CVerstelDlg
-{
-public:
-    int handled = 0;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        const bool gps = e->type() == CGpsDataEvent::kType;
-        const bool result = CVerstelDlg::event(e);
-        if (gps)
-            ++handled;
-        return result;
-    }
-};
 
 // An RMC with status A at hhmmss.ss and a speed in knots.
 std::string Rmc(const std::string& time, const std::string& knots = "20.0")

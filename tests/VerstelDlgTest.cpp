@@ -1,6 +1,7 @@
 // The dashboard driven through a real pseudo-terminal linked as com7 in a temporary working
 // directory: notifications, tiles, colours, warnings, run results, taps, resizing, closing.
 #include "DashboardTestSupport.h"
+#include "TestDashboard.h"
 #include "GpsTestSupport.h"
 
 #include "app/VerstelApp.h"
@@ -30,23 +31,6 @@ constexpr COLORREF kGreen = RGB(128, 255, 128);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kPressed = RGB(129, 178, 230);
-
-// Counts the notifications the dashboard has handled to the end.
-class TestDashboard : public CVerstelDlg
-{
-public:
-    int handled = 0;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        const bool gps = e->type() == CGpsDataEvent::kType;
-        const bool result = CVerstelDlg::event(e);
-        if (gps)
-            ++handled;
-        return result;
-    }
-};
 
 // An RMC with status A at the given UTC time (hhmmss) and speed in knots.
 std::string Rmc(const char* time, const char* knots, const char* course = "45.0")
