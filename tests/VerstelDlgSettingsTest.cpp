@@ -66,22 +66,7 @@ protected:
         m_dir = std::make_unique<gpstest::CTempWorkDir>();
         m_pty = std::make_unique<gpstest::CPty>();
         m_dir->Link("com" + std::to_string(kPort), m_pty->SlaveName());
-        theApp.m_strAppDir = m_dir->Path();
-        theApp.m_strIniPath = m_dir->Path() + "/Verstel.ini";
-        theApp.m_nComPort = kPort;
-        theApp.m_nBaudRate = 4800;
-        theApp.m_nCityLimit1 = 60;
-        theApp.m_nCityLimit2 = 120;
-        theApp.m_nRouteLimit1 = 90;
-        theApp.m_nRouteLimit2 = 150;
-        theApp.m_nSound1 = 1;
-        theApp.m_nSound2 = 1;
-        theApp.m_nSpeedControl = 0;
-        theApp.m_nAccelSpeed = 100;
-        theApp.m_nAccelDistance = 402;
-        // No results dialog in the way of the runs driven here.
-        theApp.m_nAccelShowTime = 0;
-        theApp.m_dOdometerFactor = 1.0;
+        UseTestSettings(m_dir->Path(), kPort, 4800);
         m_dash = std::make_unique<TestDashboard>();
         m_dash->OnInitDialog();
         m_dash->show();
