@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-inline SystemTime MakeTime(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+inline SystemTime MakeTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     SystemTime t;
     t.wYear = static_cast<std::uint16_t>(y);
