@@ -10,18 +10,18 @@ export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
 echo "== plain build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVERSTEL_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --timeout 300
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_SANITIZE=address,undefined -DVERSTEL_BUILD_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=address,undefined -DVERSTEL_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan -j"$jobs" --timeout 600
 
 echo "== ThreadSanitizer (GPS link)"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_SANITIZE=thread -DVERSTEL_BUILD_BENCH=OFF
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=thread -DVERSTEL_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target link_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -L link -j"$jobs" --timeout 600
 echo "== all tests passed"
