@@ -3,6 +3,7 @@
 #include "app/SettingKeys.h"
 #include "app/SettingScan.h"
 #include "platform/ProfileFile.h"
+#include "platform/SharedFonts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,16 +23,6 @@ std::string CurrentDirectory()
         buf.resize(buf.size() * 2);
     }
     return buf.data();
-}
-
-LogFont MakeFont(const char16_t* face, int height, int weight)
-{
-    LogFont lf{};
-    lf.lfHeight = height;
-    lf.lfWeight = weight;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, face);
-    return lf;
 }
 
 } // namespace
@@ -62,13 +53,13 @@ void CVerstelApp::Init(const std::string& workDir)
 
 void CVerstelApp::FillFonts()
 {
-    m_lfTimes32 = MakeFont(u"Times New Roman", -32, 700);
-    m_lfTimes44 = MakeFont(u"Times New Roman", -44, 700);
-    m_lfTimes18 = MakeFont(u"Times New Roman", -18, 700);
-    m_lfTimes8 = MakeFont(u"Times New Roman", -8, 700);
-    m_lfImpact24 = MakeFont(u"Impact", -24, 400);
-    m_lfImpact38 = MakeFont(m_lfImpact24.lfFaceName, m_lfImpact24.lfHeight - 14, m_lfImpact24.lfWeight);
-    m_lfImpact38.lfCharSet = m_lfImpact24.lfCharSet;
+    const SharedFonts fonts = MakeSharedFonts();
+    m_lfTimes32 = fonts.m_lfTimes32;
+    m_lfTimes44 = fonts.m_lfTimes44;
+    m_lfTimes18 = fonts.m_lfTimes18;
+    m_lfTimes8 = fonts.m_lfTimes8;
+    m_lfImpact24 = fonts.m_lfImpact24;
+    m_lfImpact38 = fonts.m_lfImpact38;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // Rendering the four looks of a dashboard tile (once per value change) and painting one
 // (on every paint request).
+#include "platform/SharedFonts.h"
+#include "platform/TileColours.h"
 #include "ui/ButtonRegion.h"
 #include "ui/MyDialog.h"
 #include "ui/UniButton.h"
@@ -12,33 +14,20 @@
 
 namespace {
 
-LogFont Times(int height)
-{
-    LogFont lf;
-    lf.lfHeight = height;
-    lf.lfWeight = 700;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, u"Times New Roman");
-    return lf;
-}
-
 // The dashboard's 154 x 80 highest-speed tile.
 struct MaximumTile
 {
     MaximumTile() : dialog(IDD_VERSTEL_DIALOG)
     {
-        tile.m_clrNormal = tile.m_clrHover = tile.m_clrDisabled = RGB(175, 183, 187);
-        tile.m_clrPressed = RGB(129, 178, 230);
+        tile.SetFaceColours(kTileFace);
         tile.CreateButton(QStringLiteral("0.0"), MakeButtonRegion(10, 80, 154, CORNER_BOTTOMRIGHT), &dialog,
                           1010, 165, 56);
-        tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &times8);
-        tile.SetTextLine(0, QStringLiteral("Максимум"), &times18);
-        tile.SetTextLine(4, QStringLiteral("0.0"), &times32);
+        tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &fonts.m_lfTimes8);
+        tile.SetTextLine(0, QStringLiteral("Максимум"), &fonts.m_lfTimes18);
+        tile.SetTextLine(4, QStringLiteral("0.0"), &fonts.m_lfTimes32);
     }
 
-    LogFont times8 = Times(-8);
-    LogFont times18 = Times(-18);
-    LogFont times32 = Times(-32);
+    SharedFonts fonts = MakeSharedFonts();
     CMyDialog dialog;
     CUniButton tile;
 };
@@ -48,7 +37,7 @@ void BM_RenderFourLooks(benchmark::State& state)
     MaximumTile t;
     int value = 0;
     for (auto _ : state) {
-        t.tile.SetTextLine(4, QString::number(++value % 200) + QStringLiteral(".0"), &t.times32);
+        t.tile.SetTextLine(4, QString::number(++value % 200) + QStringLiteral(".0"), &t.fonts.m_lfTimes32);
         t.tile.RenderLooks();
         benchmark::DoNotOptimize(t.tile.m_bmpDisabled.constBits());
     }

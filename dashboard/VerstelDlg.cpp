@@ -1,15 +1,16 @@
 #include "dashboard/VerstelDlg.h"
 
 #include "app/VerstelApp.h"
-#include "ui/AnsiText.h"
 #include "dialogs/InfoAccelDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "gps/FormatCoord.h"
+#include "platform/TileColours.h"
 #include "res/Resources.h"
+#include "ui/AnsiText.h"
 #include "ui/ButtonRegion.h"
+#include "ui/NumberText.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QTimerEvent>
 
@@ -23,15 +24,13 @@ using A = CVerstelApp;
 using D = CVerstelDlg;
 
 constexpr int kTileRadius = 10;
-constexpr COLORREF kTileFace = RGB(175, 183, 187);
 constexpr int kBlockWidth = 715;
 constexpr int kBlockHeight = 313;
-constexpr int kIconSize = 32;
 // FormatCoord's texts are at most 16 characters.
 constexpr std::size_t kCoordBufferSize = 19;
 
-// A text line that replaces one of those the caption split into. With pNumber the text is
-// a format for that setting.
+// A text line that replaces one of those the caption split into. With pNumber the line is
+// that setting followed by szText.
 struct LineSpec
 {
     int nIndex = -1;   // -1: no line
@@ -81,10 +80,10 @@ const TileSpec kTiles[D::kTileCount] = {
      &A::m_lfTimes8, {{{0, "Максимум", &A::m_lfTimes18}, {4, "0.00", &A::m_lfTimes32}}}},
     {&D::m_btnRunSpeed, D::IDC_RUN_SPEED, 360, 192, 112, 76, 8, "0.00", "100 \n  \n 99.9",
      &A::m_lfTimes8,
-     {{{0, "%d км/ч", &A::m_lfTimes18, &A::m_nAccelSpeed}, {4, "99.9", &A::m_lfTimes32}}}},
+     {{{0, " км/ч", &A::m_lfTimes18, &A::m_nAccelSpeed}, {4, "99.9", &A::m_lfTimes32}}}},
     {&D::m_btnRunDistance, D::IDC_RUN_DISTANCE, 473, 192, 112, 76, 4, "0.00", "402 \n  \n 99.9",
      &A::m_lfTimes8,
-     {{{0, "%d м", &A::m_lfTimes18, &A::m_nAccelDistance}, {4, "99.9", &A::m_lfTimes32}}}},
+     {{{0, " м", &A::m_lfTimes18, &A::m_nAccelDistance}, {4, "99.9", &A::m_lfTimes32}}}},
 };
 
 // The order in which a resize moves the tiles.
@@ -99,7 +98,7 @@ QString LineText(const LineSpec& line)
 {
     if (line.pNumber == nullptr)
         return QString::fromUtf8(line.szText);
-    return FormatAnsi(line.szText, theApp.*line.pNumber);
+    return FormatNumber("%d%s", theApp.*line.pNumber, line.szText);
 }
 
 } // namespace
@@ -134,10 +133,7 @@ void CVerstelDlg::CreateTiles()
     for (const TileSpec& row : kTiles) {
         CUniButton& tile = this->*row.pTile;
         tile.m_nEdge = 1;
-        tile.m_clrNormal = kTileFace;
-        tile.m_clrHover = kTileFace;
-        tile.m_clrDisabled = kTileFace;
-        tile.m_clrPressed = CSpeedControl::kColourPressed;
+        tile.SetFaceColours(kTileFace);
         const QRegion region = MakeButtonRegion(kTileRadius, row.h, row.w, row.nCorners);
         tile.CreateButton(QString::fromUtf8(row.szWindowText), region, this, row.nId, row.x, row.y);
         tile.SetCaption(QString::fromUtf8(row.szCaption), &(theApp.*row.pFont));
@@ -234,9 +230,7 @@ bool CVerstelDlg::event(QEvent* event)
 {
     if (event->type() != CGpsDataEvent::kType)
         return CMyDialog::event(event);
-    const auto* data = static_cast<CGpsDataEvent*>(event);
-    if (data->m_uMsg == WM_GPSDATA)
-        OnGpsData(data->m_nKind);
+    OnGpsData(static_cast<CGpsDataEvent*>(event)->m_nKind);
     return true;
 }
 
@@ -304,62 +298,58 @@ void CVerstelDlg::ShowSpeedMode(const char* modeText)
 void CVerstelDlg::ShowOdometer(int k, double km)
 {
     CUniButton& tile = k == 2 ? m_btnOdo2 : k == 3 ? m_btnOdo3 : m_btnOdo1;
-    SetCaption(tile, FormatAnsi("%.3f", km), theApp.m_lfTimes32);
+    SetCaption(tile, FormatNumber("%.3f", km), theApp.m_lfTimes32);
 }
 
 void CVerstelDlg::ShowSpeed(double kmh, COLORREF face)
 {
     // The caption marks the tile for re-rendering; the colours take effect with it.
-    m_btnSpeed.SetCaption(FormatAnsi("%.1f", kmh), &theApp.m_lfTimes44);
-    m_btnSpeed.m_clrNormal = face;
-    m_btnSpeed.m_clrHover = face;
-    m_btnSpeed.m_clrDisabled = face;
-    m_btnSpeed.m_clrPressed = CSpeedControl::kColourPressed;
+    m_btnSpeed.SetCaption(FormatNumber("%.1f", kmh), &theApp.m_lfTimes44);
+    m_btnSpeed.SetFaceColours(face);
     m_btnSpeed.RedrawWindow();
 }
 
 void CVerstelDlg::ShowMaxSpeed(double kmh)
 {
-    SetLine(m_btnSpeedMax, 4, FormatAnsi("%.1f", kmh), theApp.m_lfTimes32);
+    SetLine(m_btnSpeedMax, 4, FormatNumber("%.1f", kmh), theApp.m_lfTimes32);
 }
 
 void CVerstelDlg::ShowAccel(double mps2)
 {
-    SetCaption(m_btnAccel, FormatAnsi("%.2f", mps2), theApp.m_lfTimes44);
+    SetCaption(m_btnAccel, FormatNumber("%.2f", mps2), theApp.m_lfTimes44);
 }
 
 void CVerstelDlg::ShowMaxAccel(double mps2)
 {
-    SetLine(m_btnAccelMax, 4, FormatAnsi("%.2f", mps2), theApp.m_lfTimes32);
+    SetLine(m_btnAccelMax, 4, FormatNumber("%.2f", mps2), theApp.m_lfTimes32);
 }
 
 void CVerstelDlg::ShowMinAccel(double mps2)
 {
-    SetLine(m_btnAccelMin, 4, FormatAnsi("%.2f", mps2), theApp.m_lfTimes32);
+    SetLine(m_btnAccelMin, 4, FormatNumber("%.2f", mps2), theApp.m_lfTimes32);
 }
 
 void CVerstelDlg::ShowRunTime(double seconds)
 {
     // The trailing space keeps the time a word of its own before the unit "c".
-    SetLine(m_btnRunTitle, 1, FormatAnsi("%.1f ", seconds), theApp.m_lfTimes32);
+    SetLine(m_btnRunTitle, 1, FormatNumber("%.1f ", seconds), theApp.m_lfTimes32);
 }
 
 void CVerstelDlg::ShowBestSpeedRun(double seconds)
 {
-    SetLine(m_btnRunSpeed, 4, FormatAnsi("%.1f", seconds), theApp.m_lfTimes32);
+    SetLine(m_btnRunSpeed, 4, FormatNumber("%.1f", seconds), theApp.m_lfTimes32);
 }
 
 void CVerstelDlg::ShowBestDistanceRun(double seconds)
 {
-    SetLine(m_btnRunDistance, 4, FormatAnsi("%.1f", seconds), theApp.m_lfTimes32);
+    SetLine(m_btnRunDistance, 4, FormatNumber("%.1f", seconds), theApp.m_lfTimes32);
 }
 
 void CVerstelDlg::ShowPosition(const char* latitude, const char* longitude, double course)
 {
     m_btnPosition.SetTextLine(0, AnsiToQString(latitude), &theApp.m_lfTimes32);
     m_btnPosition.SetTextLine(2, AnsiToQString(longitude), &theApp.m_lfTimes32);
-    // 0xB0 is the degree sign in Windows-1251.
-    m_btnPosition.SetTextLine(4, FormatAnsi("%.0f°", course), &theApp.m_lfTimes32);
+    m_btnPosition.SetTextLine(4, FormatNumber("%.0f°", course), &theApp.m_lfTimes32);
     m_btnPosition.RedrawWindow();
 }
 
@@ -369,14 +359,31 @@ void CVerstelDlg::ShowStatus(const char* status)
     SetCaption(m_btnStatus, m_strStatus, theApp.m_lfTimes18);
 }
 
+SharedFonts CVerstelDlg::AppFonts()
+{
+    SharedFonts fonts;
+    fonts.m_lfTimes32 = theApp.m_lfTimes32;
+    fonts.m_lfTimes44 = theApp.m_lfTimes44;
+    fonts.m_lfTimes18 = theApp.m_lfTimes18;
+    fonts.m_lfTimes8 = theApp.m_lfTimes8;
+    fonts.m_lfImpact24 = theApp.m_lfImpact24;
+    fonts.m_lfImpact38 = theApp.m_lfImpact38;
+    return fonts;
+}
+
 void CVerstelDlg::ShowRunResults(const AccelRunResults& results)
 {
-    CInfoAccelDlg dialog;
+    CInfoAccelDlg dialog(AppFonts());
     dialog.m_dTimeToSpeed = results.dTimeToSpeed;
     dialog.m_dTimeToDistance = results.dTimeToDistance;
     dialog.m_nAltMin = results.nAltMin;
     dialog.m_nAltMax = results.nAltMax;
     dialog.m_nAutoCloseTime = results.nAutoCloseTime;
+    // The driver is greeted as the results appear.
+    dialog.m_onOpen = [] {
+        if (theApp.m_pSoundPlayer != nullptr)
+            theApp.m_pSoundPlayer->PlaySound(theApp.m_strAppDir + "/tada.wav");
+    };
     // Fixes that arrive while it is open are handled by nested calls of OnGpsData.
     dialog.DoModal();
 }
@@ -400,19 +407,6 @@ void CVerstelDlg::resizeEvent(QResizeEvent* event)
 {
     CMyDialog::resizeEvent(event);
     OnSize();
-}
-
-void CVerstelDlg::paintEvent(QPaintEvent* event)
-{
-    if (!isMinimized()) {
-        CMyDialog::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.fillRect(rect(), m_brush.style() == Qt::NoBrush ? palette().window() : m_brush);
-    const int x = (width() - kIconSize + 1) / 2;
-    const int y = (height() - kIconSize + 1) / 2;
-    m_hIcon.paint(&painter, QRect(x, y, kIconSize, kIconSize));
 }
 
 void CVerstelDlg::timerEvent(QTimerEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 #include "gps/GpsNotify.h"
+#include "platform/SharedFonts.h"
 #include "platform/SystemTime.h"
 #include "trip/TripComputer.h"
 #include "trip/TripView.h"
@@ -30,8 +31,8 @@ public:
 // when it opens and stops it when it closes, and repeats the speed warning every 1.5 s.
 //
 // Commands of the tiles arrive in OnCommand. The resets and the speed-mode tap live in
-// VerstelDlg.cpp; the commands that open settings dialogs (1009, 1011, 1015, 1016, 1021)
-// live in dashboard/VerstelDlgSettings.cpp.
+// VerstelDlg.cpp; the commands that open the settings dialogs (1009, 1011, 1015, 1021) and
+// the new-camera dialog (1016) live in dashboard/VerstelDlgSettings.cpp.
 class CVerstelDlg : public CMyDialog, public IGpsNotify, public ITripView
 {
     Q_OBJECT
@@ -120,7 +121,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
@@ -133,6 +133,8 @@ private:
     void FeedCalibration(double speed, const SystemTime& time);
     void SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font);
     void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
+    // theApp's shared fonts, for the dialogs the dashboard opens.
+    static SharedFonts AppFonts();
 
     // Settings commands, in VerstelDlgSettings.cpp.
     void OnSpeedSettings();

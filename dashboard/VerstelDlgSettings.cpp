@@ -3,18 +3,18 @@
 #include "dashboard/VerstelDlg.h"
 
 #include "app/VerstelApp.h"
-#include "ui/AnsiText.h"
 #include "dialogs/AddCamDlg.h"
 #include "dialogs/SetAccelDlg.h"
 #include "dialogs/SetGPSDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "dialogs/SetSpeedDlg.h"
+#include "ui/NumberText.h"
 
 #include <memory>
 
 void CVerstelDlg::OnSpeedSettings()
 {
-    CSetSpeedDlg dlg;
+    CSetSpeedDlg dlg(AppFonts());
     dlg.m_nCity1 = theApp.m_nCityLimit1;
     dlg.m_nCity2 = theApp.m_nCityLimit2;
     dlg.m_nRoute1 = theApp.m_nRouteLimit1;
@@ -37,7 +37,7 @@ void CVerstelDlg::OnSpeedSettings()
 void CVerstelDlg::OnOdometerSettings()
 {
     // On the heap and published, so that every RMC reaches it while it is open.
-    auto dlg = std::make_unique<CSetOdomDlg>();
+    auto dlg = std::make_unique<CSetOdomDlg>(AppFonts());
     m_pOdomDlg = dlg.get();
     const int result = dlg->DoModal();
     m_pOdomDlg = nullptr;
@@ -51,7 +51,7 @@ void CVerstelDlg::OnOdometerSettings()
 
 void CVerstelDlg::OnGpsSettings()
 {
-    CSetGPSDlg dlg;
+    CSetGPSDlg dlg(AppFonts());
     dlg.m_nPortNumber = theApp.m_nComPort;
     dlg.m_dwPortSpeed = static_cast<std::uint32_t>(theApp.m_nBaudRate);
     if (dlg.DoModal() != IDOK)
@@ -66,13 +66,13 @@ void CVerstelDlg::OnGpsSettings()
 
 void CVerstelDlg::OnNewCamera()
 {
-    CAddCamDlg dlg;
+    CAddCamDlg dlg(AppFonts());
     dlg.DoModal();
 }
 
 void CVerstelDlg::OnAccelSettings()
 {
-    CSetAccelDlg dlg;
+    CSetAccelDlg dlg(AppFonts());
     dlg.m_nTargetSpeed = theApp.m_nAccelSpeed;
     dlg.m_nTargetDistance = theApp.m_nAccelDistance;
     dlg.m_nShowTime = theApp.m_nAccelShowTime;
@@ -82,10 +82,8 @@ void CVerstelDlg::OnAccelSettings()
     theApp.m_nAccelDistance = dlg.m_nTargetDistance;
     theApp.m_nAccelShowTime = dlg.m_nShowTime;
     theApp.WriteAccelSettings();
-    SetLine(m_btnRunSpeed, 0, FormatAnsi("%d км/ч", theApp.m_nAccelSpeed),
-            theApp.m_lfTimes18);
-    SetLine(m_btnRunDistance, 0, FormatAnsi("%d м", theApp.m_nAccelDistance),
-            theApp.m_lfTimes18);
+    SetLine(m_btnRunSpeed, 0, FormatNumber("%d км/ч", theApp.m_nAccelSpeed), theApp.m_lfTimes18);
+    SetLine(m_btnRunDistance, 0, FormatNumber("%d м", theApp.m_nAccelDistance), theApp.m_lfTimes18);
     // A run in progress ends at the new targets; the best times stay.
     m_trip.SetRunTargets(theApp.m_nAccelSpeed, theApp.m_nAccelDistance);
 }

@@ -5,21 +5,21 @@
 #include <QImage>
 #include <QPainter>
 
-CAddCamDlg::CAddCamDlg() : CMyDialog(IDD_MYDIALOG) {}
+CAddCamDlg::CAddCamDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
 
 bool CAddCamDlg::OnInitDialog()
 {
     using D = CAddCamDlg;
-    using A = CVerstelApp;
+    using F = SharedFonts;
     static constexpr DialogControl<D> kControls[] = {
-        Label(&D::m_stTitle, {10, 10, 330, 55}, LABEL_CENTER, &A::m_lfImpact24, "Новая камера"),
-        Tile(&D::m_btnSave, IDOK, 10, 55, 10, 45, 150, &A::m_lfImpact24, "Сохранить"),
-        Tile(&D::m_btnCancel, IDCANCEL, 170, 55, 10, 45, 150, &A::m_lfImpact24, "Отмена"),
+        Label(&D::m_stTitle, {10, 10, 330, 55}, LABEL_CENTER, &F::m_lfImpact24, "Новая камера"),
+        Tile(&D::m_btnSave, IDOK, 10, 55, 10, 45, 150, &F::m_lfImpact24, "Сохранить"),
+        Tile(&D::m_btnCancel, IDCANCEL, 170, 55, 10, 45, 150, &F::m_lfImpact24, "Отмена"),
     };
     CMyDialog::OnInitDialog();
     MoveWindow(0, 0, 455, 320);
     CenterWindow();
-    CreateControls(*this, kControls);
+    CreateControls(*this, m_fonts, kControls);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/SharedFonts.h"
 #include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
@@ -12,10 +13,11 @@ class CAddCamDlg : public CMyDialog
 public:
     static constexpr const char* kPictureFile = "Image00151.png";
 
-    CAddCamDlg();
+    explicit CAddCamDlg(const SharedFonts& fonts);
 
     bool OnInitDialog() override;
 
+    SharedFonts m_fonts;
     CUniButton m_btnCancel;
     CUniButton m_btnSave;
     CMyStatic m_stTitle;

@@ -12,7 +12,7 @@ constexpr int kDisplayFrame = 3;
 bool MakeGreyLabel(CMyStatic& label, const Rect& rect, int nAlign, const LogFont& font,
                    const QString& text, QWidget* pParent)
 {
-    return label.CreateLabel(rect, kDialogGrey, nAlign, text, pParent, &font);
+    return label.CreateLabel(rect, kTileFace, nAlign, text, pParent, &font);
 }
 
 bool MakeFramedDisplay(CMyStatic& label, const Rect& rect, const LogFont& font,
@@ -21,7 +21,7 @@ bool MakeFramedDisplay(CMyStatic& label, const Rect& rect, const LogFont& font,
     if (!label.CreateOnBlack(&font, text, rect.left, rect.top, rect.right, rect.bottom, pParent))
         return false;
     label.m_nRadius = kDisplayFrame;
-    label.m_clrFrame = kDialogGrey;
+    label.m_clrFrame = kTileFace;
     label.RedrawWindow();
     return true;
 }
@@ -30,10 +30,7 @@ bool MakeTile(CUniButton& tile, int nID, int x, int y, int nRadius, int nHeight,
               COLORREF face, const LogFont& font, const QString& text, QWidget* pParent)
 {
     tile.m_nEdge = 1;
-    tile.m_clrNormal = face;
-    tile.m_clrHover = face;
-    tile.m_clrDisabled = face;
-    tile.m_clrPressed = kDialogPressed;
+    tile.SetFaceColours(face);
     if (!tile.CreateButton(text, MakeButtonRegion(nRadius, nHeight, nWidth, kAllCorners), pParent,
                            nID, x, y))
         return false;

@@ -1,7 +1,8 @@
 #pragma once
-#include "app/VerstelApp.h"
 #include "platform/ColorRef.h"
 #include "platform/LogFont.h"
+#include "platform/SharedFonts.h"
+#include "platform/TileColours.h"
 #include "ui/MyStatic.h"
 #include "ui/Rect.h"
 #include "ui/UniButton.h"
@@ -10,10 +11,6 @@
 
 #include <cstddef>
 
-// The grey of labels and tile faces in every dialog, and the face of a tile held down.
-constexpr COLORREF kDialogGrey = RGB(175, 183, 187);
-constexpr COLORREF kDialogPressed = RGB(129, 178, 230);
-
 // A grey label at rect.
 bool MakeGreyLabel(CMyStatic& label, const Rect& rect, int nAlign, const LogFont& font,
                    const QString& text, QWidget* pParent);
@@ -21,7 +18,7 @@ bool MakeGreyLabel(CMyStatic& label, const Rect& rect, int nAlign, const LogFont
 bool MakeFramedDisplay(CMyStatic& label, const Rect& rect, const LogFont& font,
                        const QString& text, QWidget* pParent);
 // A tile with all corners rounded at (x, y) with bevel 1, face colour face (normal, hover,
-// disabled) and the blue pressed face; the caption set again in font after creation.
+// disabled) and the pressed face; the caption set again in font after creation.
 bool MakeTile(CUniButton& tile, int nID, int x, int y, int nRadius, int nHeight, int nWidth,
               COLORREF face, const LogFont& font, const QString& text, QWidget* pParent);
 
@@ -43,20 +40,20 @@ struct DialogControl
     int nID;
     Rect rect;
     int nAlignOrRadius;   // label alignment, or tile corner radius
-    LogFont CVerstelApp::*font;
+    LogFont SharedFonts::*font;
     const char* text;     // UTF-8
     COLORREF face;
 };
 
 template <class D>
 constexpr DialogControl<D> Label(CMyStatic D::*member, Rect rect, int nAlign,
-                                 LogFont CVerstelApp::*font, const char* text)
+                                 LogFont SharedFonts::*font, const char* text)
 {
-    return {ControlKind::Label, member, nullptr, 0, rect, nAlign, font, text, kDialogGrey};
+    return {ControlKind::Label, member, nullptr, 0, rect, nAlign, font, text, kTileFace};
 }
 
 template <class D>
-constexpr DialogControl<D> Display(CMyStatic D::*member, Rect rect, LogFont CVerstelApp::*font,
+constexpr DialogControl<D> Display(CMyStatic D::*member, Rect rect, LogFont SharedFonts::*font,
                                    const char* text)
 {
     return {ControlKind::Display, member, nullptr, 0, rect, LABEL_RIGHT, font, text, 0};
@@ -65,19 +62,20 @@ constexpr DialogControl<D> Display(CMyStatic D::*member, Rect rect, LogFont CVer
 // A tile at (x, y) with region radius, height and width.
 template <class D>
 constexpr DialogControl<D> Tile(CUniButton D::*member, int nID, int x, int y, int nRadius,
-                                int nHeight, int nWidth, LogFont CVerstelApp::*font,
-                                const char* text, COLORREF face = kDialogGrey)
+                                int nHeight, int nWidth, LogFont SharedFonts::*font,
+                                const char* text, COLORREF face = kTileFace)
 {
     return {ControlKind::Tile, nullptr, member, nID, {x, y, x + nWidth, y + nHeight},
             nRadius, font, text, face};
 }
 
-// Creates the controls of a dialog in the order of its table, as children of dialog.
+// Creates the controls of a dialog in the order of its table, as children of dialog, each
+// in its font of fonts.
 template <class D, std::size_t N>
-void CreateControls(D& dialog, const DialogControl<D> (&table)[N])
+void CreateControls(D& dialog, const SharedFonts& fonts, const DialogControl<D> (&table)[N])
 {
     for (const DialogControl<D>& c : table) {
-        const LogFont& font = theApp.*c.font;
+        const LogFont& font = fonts.*c.font;
         const QString text = QString::fromUtf8(c.text);
         switch (c.kind) {
         case ControlKind::Label:

@@ -1,18 +1,22 @@
 #pragma once
+#include "platform/SharedFonts.h"
 #include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
 
+#include <functional>
+
 // The results of a finished acceleration run: time to the target speed, time over the
-// target distance and the altitude differences met. Plays "tada.wav" when it opens and
-// closes itself after m_nAutoCloseTime ms, or earlier on "Закрыть" or a close request.
-// It always ends with IDCANCEL.
+// target distance and the altitude differences met. Runs m_onOpen when it opens (the
+// dashboard greets the driver with a sound there) and closes itself after
+// m_nAutoCloseTime ms, or earlier on "Закрыть" or a close request. It always ends with
+// IDCANCEL.
 class CInfoAccelDlg : public CMyDialog
 {
     Q_OBJECT
 
 public:
-    CInfoAccelDlg();
+    explicit CInfoAccelDlg(const SharedFonts& fonts);
     ~CInfoAccelDlg() override;
 
     bool OnInitDialog() override;
@@ -24,7 +28,10 @@ public:
     int m_nAltMin = 0;                // m
     int m_nAltMax = 0;
     int m_nAutoCloseTime = 3000;      // ms
+    // Called once the controls exist, before the close timer starts; may be empty.
+    std::function<void()> m_onOpen;
 
+    SharedFonts m_fonts;
     CUniButton m_btnClose;
     CMyStatic m_stTitle;
     CMyStatic m_stSpeedName;
@@ -39,7 +46,5 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void CreateLabels();
-    void CreateCloseButton();
     void StopCloseTimer();
 };

@@ -1,7 +1,7 @@
 #include "dialogs/NumPadDlg.h"
 
-#include "ui/AnsiText.h"
 #include "dialogs/DialogControls.h"
+#include "ui/AnsiText.h"
 
 #include <cstdio>
 
@@ -19,19 +19,21 @@ struct KeyRow
 };
 
 // The calculator block with backspace beside the display and the two tall keys at the right.
-constexpr KeyRow kKeys[CNumPadDlg::kKeyCount] = {
-    {u"\u25C4", IDC_KEY_BACK, 300, 50, 7, 55, 90},
-    {u"7", 1034, 10, 115, 7, 55, 90},
-    {u"8", 1035, 105, 115, 7, 55, 90},
-    {u"9", 1036, 200, 115, 7, 55, 90},
-    {u"4", 1031, 10, 175, 7, 55, 90},
-    {u"5", 1032, 105, 175, 7, 55, 90},
-    {u"6", 1033, 200, 175, 7, 55, 90},
-    {u"1", 1028, 10, 235, 7, 55, 90},
-    {u"2", 1029, 105, 235, 7, 55, 90},
-    {u"3", 1030, 200, 235, 7, 55, 90},
-    {u".", IDC_KEY_POINT, 200, 295, 7, 55, 90},
-    {u"0", IDC_KEY_0, 10, 295, 7, 55, 185},
+using D = CNumPadDlg;
+
+constexpr KeyRow kKeys[D::kKeyCount] = {
+    {u"\u25C4", D::IDC_KEY_BACK, 300, 50, 7, 55, 90},
+    {u"7", D::IDC_KEY_7, 10, 115, 7, 55, 90},
+    {u"8", D::IDC_KEY_8, 105, 115, 7, 55, 90},
+    {u"9", D::IDC_KEY_9, 200, 115, 7, 55, 90},
+    {u"4", D::IDC_KEY_4, 10, 175, 7, 55, 90},
+    {u"5", D::IDC_KEY_5, 105, 175, 7, 55, 90},
+    {u"6", D::IDC_KEY_6, 200, 175, 7, 55, 90},
+    {u"1", D::IDC_KEY_1, 10, 235, 7, 55, 90},
+    {u"2", D::IDC_KEY_2, 105, 235, 7, 55, 90},
+    {u"3", D::IDC_KEY_3, 200, 235, 7, 55, 90},
+    {u".", D::IDC_KEY_POINT, 200, 295, 7, 55, 90},
+    {u"0", D::IDC_KEY_0, 10, 295, 7, 55, 185},
     {u"Сброс", IDCANCEL, 300, 115, 10, 115, 90},
     {u"Ввод", IDOK, 300, 235, 10, 115, 90},
 };
@@ -40,24 +42,9 @@ constexpr int kKeyFontHeight = -26;
 // The display's font is this much larger than the keys'.
 constexpr int kDisplayGrowth = 14;
 
-LogFont KeyFont()
-{
-    LogFont lf;
-    lf.lfHeight = kKeyFontHeight;
-    lf.lfWeight = 400;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, u"Impact");
-    return lf;
-}
-
 LogFont DisplayFont(const LogFont& key)
 {
-    LogFont lf;
-    lf.lfHeight = key.lfHeight - kDisplayGrowth;
-    lf.lfWeight = key.lfWeight;
-    lf.lfCharSet = key.lfCharSet;
-    SetFaceName(lf, key.lfFaceName);
-    return lf;
+    return MakeLogFont(key.lfFaceName, key.lfHeight - kDisplayGrowth, key.lfWeight, key.lfCharSet);
 }
 
 }  // namespace
@@ -66,7 +53,7 @@ CNumPadDlg::CNumPadDlg()
     : CMyDialog(IDD_MYDIALOG),
       m_strValue(QStringLiteral("0")),
       m_strTitle(QStringLiteral("Ввод")),
-      m_lfKey(KeyFont()),
+      m_lfKey(MakeLogFont(u"Impact", kKeyFontHeight, 400)),
       m_lfDisplay(DisplayFont(m_lfKey))
 {
 }
@@ -93,7 +80,7 @@ bool CNumPadDlg::OnInitDialog()
     ShowText(m_stDisplay, m_strValue);
     for (int i = 0; i < kKeyCount; ++i) {
         const KeyRow& k = kKeys[i];
-        MakeTile(m_btnKeys[i], k.nID, k.x, k.y, k.nRadius, k.nHeight, k.nWidth, kDialogGrey,
+        MakeTile(m_btnKeys[i], k.nID, k.x, k.y, k.nRadius, k.nHeight, k.nWidth, kTileFace,
                  m_lfKey, QString::fromUtf16(k.caption), this);
     }
     return true;

@@ -8,12 +8,6 @@
 
 #include <string_view>
 
-// Command IDs of the keypad's own keys; "Ввод" and "Сброс" are IDOK and IDCANCEL.
-constexpr int IDC_KEY_BACK = 1025;
-constexpr int IDC_KEY_POINT = 1026;
-constexpr int IDC_KEY_0 = 1027;   // 1028 to 1036 are "1" to "9"
-constexpr int IDC_KEY_9 = 1036;
-
 // The on-screen keypad: edits one line of digits and points in a large display and ends
 // with IDOK ("Ввод") or IDCANCEL ("Сброс"). It knows nothing of ranges or units.
 class CNumPadDlg : public CMyDialog
@@ -21,6 +15,22 @@ class CNumPadDlg : public CMyDialog
     Q_OBJECT
 
 public:
+    // The keypad's own keys, the commands their taps send; "Ввод" and "Сброс" are IDOK and
+    // IDCANCEL. The digit d sends IDC_KEY_0 + d.
+    enum : int {
+        IDC_KEY_BACK = 1025,
+        IDC_KEY_POINT = 1026,
+        IDC_KEY_0 = 1027,
+        IDC_KEY_1,
+        IDC_KEY_2,
+        IDC_KEY_3,
+        IDC_KEY_4,
+        IDC_KEY_5,
+        IDC_KEY_6,
+        IDC_KEY_7,
+        IDC_KEY_8,
+        IDC_KEY_9,
+    };
     static constexpr int kKeyCount = 14;
 
     CNumPadDlg();

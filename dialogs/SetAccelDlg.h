@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/SharedFonts.h"
 #include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
@@ -11,7 +12,14 @@ class CSetAccelDlg : public CMyDialog
     Q_OBJECT
 
 public:
-    CSetAccelDlg();
+    // The value tiles, the commands their taps send.
+    enum : int {
+        IDC_SPEED = 1025,
+        IDC_DISTANCE = 1026,
+        IDC_SHOW_TIME = 1027,
+    };
+
+    explicit CSetAccelDlg(const SharedFonts& fonts);
 
     bool OnInitDialog() override;
     void OnCommand(int nID) override;
@@ -22,6 +30,7 @@ public:
     int m_nTargetDistance = 402;    // m
     int m_nShowTime = 3000;         // ms
 
+    SharedFonts m_fonts;
     CMyStatic m_stTitle;
     CMyStatic m_stSpeed;
     CMyStatic m_stDistance;

@@ -2,34 +2,28 @@
 
 #include "dialogs/DialogControls.h"
 #include "dialogs/KeypadEdit.h"
-#include "ui/AnsiText.h"
+#include "platform/Cp1251.h"
+#include "ui/NumberText.h"
 
-namespace {
-
-constexpr int IDC_PORT = 1025;
-constexpr int IDC_SPEED = 1026;
-
-}  // namespace
-
-CSetGPSDlg::CSetGPSDlg() : CMyDialog(IDD_MYDIALOG) {}
+CSetGPSDlg::CSetGPSDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
 
 bool CSetGPSDlg::OnInitDialog()
 {
     using D = CSetGPSDlg;
-    using A = CVerstelApp;
+    using F = SharedFonts;
     static constexpr DialogControl<D> kControls[] = {
-        Label(&D::m_stTitle, {10, 10, 280, 40}, LABEL_CENTER, &A::m_lfImpact24, "Настройка GPS"),
-        Tile(&D::m_btnPort, IDC_PORT, 120, 50, 10, 60, 160, &A::m_lfTimes32, "COM1:"),
-        Label(&D::m_stPort, {15, 68, 120, 92}, LABEL_LEFT, &A::m_lfImpact24, "Порт"),
-        Tile(&D::m_btnSpeed, IDC_SPEED, 120, 120, 10, 60, 160, &A::m_lfTimes32, "4800"),
-        Label(&D::m_stSpeed, {15, 138, 120, 162}, LABEL_LEFT, &A::m_lfImpact24, "Скорость"),
-        Tile(&D::m_btnSave, IDOK, 25, 190, 10, 45, 120, &A::m_lfImpact24, "Сохранить"),
-        Tile(&D::m_btnCancel, IDCANCEL, 155, 190, 10, 45, 120, &A::m_lfImpact24, "Отмена"),
+        Label(&D::m_stTitle, {10, 10, 280, 40}, LABEL_CENTER, &F::m_lfImpact24, "Настройка GPS"),
+        Tile(&D::m_btnPort, D::IDC_PORT, 120, 50, 10, 60, 160, &F::m_lfTimes32, "COM1:"),
+        Label(&D::m_stPort, {15, 68, 120, 92}, LABEL_LEFT, &F::m_lfImpact24, "Порт"),
+        Tile(&D::m_btnSpeed, D::IDC_SPEED, 120, 120, 10, 60, 160, &F::m_lfTimes32, "4800"),
+        Label(&D::m_stSpeed, {15, 138, 120, 162}, LABEL_LEFT, &F::m_lfImpact24, "Скорость"),
+        Tile(&D::m_btnSave, IDOK, 25, 190, 10, 45, 120, &F::m_lfImpact24, "Сохранить"),
+        Tile(&D::m_btnCancel, IDCANCEL, 155, 190, 10, 45, 120, &F::m_lfImpact24, "Отмена"),
     };
     CMyDialog::OnInitDialog();
     MoveWindow(0, 0, 300, 250);
     CenterWindow();
-    CreateControls(*this, kControls);
+    CreateControls(*this, m_fonts, kControls);
     UpdateTiles();
     return true;
 }
@@ -49,7 +43,7 @@ void CSetGPSDlg::OnCommand(int nID)
 
 void CSetGPSDlg::UpdateTiles()
 {
-    ShowCaption(m_btnPort, FormatAnsi("COM%d:", static_cast<int>(m_nPortNumber)), theApp.m_lfTimes32);
-    ShowCaption(m_btnSpeed, FormatAnsi("%lu", static_cast<unsigned long>(m_dwPortSpeed)),
-                theApp.m_lfTimes32);
+    ShowCaption(m_btnPort, FormatNumber("COM%d:", static_cast<int>(m_nPortNumber)), m_fonts.m_lfTimes32);
+    ShowCaption(m_btnSpeed, FormatNumber("%lu", static_cast<unsigned long>(m_dwPortSpeed)),
+                m_fonts.m_lfTimes32);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/SharedFonts.h"
 #include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
@@ -12,7 +13,13 @@ class CSetGPSDlg : public CMyDialog
     Q_OBJECT
 
 public:
-    CSetGPSDlg();
+    // The value tiles, the commands their taps send.
+    enum : int {
+        IDC_PORT = 1025,
+        IDC_SPEED = 1026,
+    };
+
+    explicit CSetGPSDlg(const SharedFonts& fonts);
 
     bool OnInitDialog() override;
     void OnCommand(int nID) override;
@@ -22,6 +29,7 @@ public:
     std::int32_t m_nPortNumber = 1;
     std::uint32_t m_dwPortSpeed = 4800;   // baud
 
+    SharedFonts m_fonts;
     CMyStatic m_stTitle;
     CMyStatic m_stPort;
     CMyStatic m_stSpeed;

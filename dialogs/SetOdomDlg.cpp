@@ -3,15 +3,10 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/KeypadEdit.h"
 #include "dialogs/KeypadNumber.h"
-#include "ui/AnsiText.h"
+#include "platform/Cp1251.h"
+#include "ui/NumberText.h"
 
-namespace {
-
-constexpr int IDC_START = 1025;
-
-}  // namespace
-
-CSetOdomDlg::CSetOdomDlg() : CMyDialog(IDD_MYDIALOG)
+CSetOdomDlg::CSetOdomDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts)
 {
     m_odometer.Reset();
 }
@@ -19,18 +14,18 @@ CSetOdomDlg::CSetOdomDlg() : CMyDialog(IDD_MYDIALOG)
 bool CSetOdomDlg::OnInitDialog()
 {
     using D = CSetOdomDlg;
-    using A = CVerstelApp;
+    using F = SharedFonts;
     static constexpr DialogControl<D> kControls[] = {
-        Label(&D::m_stTitle, {10, 10, 310, 55}, LABEL_CENTER, &A::m_lfImpact24, "Калибровка одометра"),
-        Label(&D::m_stLabel, {10, 65, 200, 110}, LABEL_LEFT, &A::m_lfImpact24, "Пройдено, м"),
-        Display(&D::m_stDisplay, {160, 60, 310, 115}, &A::m_lfImpact38, "0"),
-        Tile(&D::m_btnStart, IDC_START, 12, 130, 10, 45, 145, &A::m_lfImpact24, "СТАРТ"),
-        Tile(&D::m_btnCancel, IDCANCEL, 167, 130, 10, 45, 145, &A::m_lfImpact24, "Отмена"),
+        Label(&D::m_stTitle, {10, 10, 310, 55}, LABEL_CENTER, &F::m_lfImpact24, "Калибровка одометра"),
+        Label(&D::m_stLabel, {10, 65, 200, 110}, LABEL_LEFT, &F::m_lfImpact24, "Пройдено, м"),
+        Display(&D::m_stDisplay, {160, 60, 310, 115}, &F::m_lfImpact38, "0"),
+        Tile(&D::m_btnStart, D::IDC_START, 12, 130, 10, 45, 145, &F::m_lfImpact24, "СТАРТ"),
+        Tile(&D::m_btnCancel, IDCANCEL, 167, 130, 10, 45, 145, &F::m_lfImpact24, "Отмена"),
     };
     CMyDialog::OnInitDialog();
     MoveWindow(0, 0, 330, 195);
     CenterWindow();
-    CreateControls(*this, kControls);
+    CreateControls(*this, m_fonts, kControls);
     m_odometer.Reset();
     return true;
 }
@@ -52,7 +47,7 @@ void CSetOdomDlg::OnCommand(int nID)
 void CSetOdomDlg::StartMeasuring()
 {
     m_nState = Measuring;
-    ShowCaption(m_btnStart, QStringLiteral("СТОП"), theApp.m_lfImpact24);
+    ShowCaption(m_btnStart, QStringLiteral("СТОП"), m_fonts.m_lfImpact24);
     // The display keeps its 0 until the first fix refreshes it.
     m_nMeasured = 0;
     m_odometer.Reset();
@@ -63,7 +58,7 @@ void CSetOdomDlg::StopMeasuring()
     const double measured = static_cast<double>(m_nMeasured);
     // From here on fixes are ignored, also while the keypad is open.
     m_nState = Entered;
-    ShowCaption(m_btnStart, QStringLiteral("Сохранить"), theApp.m_lfImpact24);
+    ShowCaption(m_btnStart, QStringLiteral("Сохранить"), m_fonts.m_lfImpact24);
     int typed = m_nMeasured;
     if (!EditWithKeypad(Utf8ToCp1251("Пройдено, м"), typed))
         return;
@@ -85,5 +80,5 @@ void CSetOdomDlg::UpdateDisplay()
 {
     if (m_stDisplay.parentWidget() == nullptr)
         return;
-    ShowText(m_stDisplay, FormatAnsi("%d", m_nMeasured));
+    ShowText(m_stDisplay, FormatNumber("%d", m_nMeasured));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/SharedFonts.h"
 #include "platform/SystemTime.h"
 #include "trip/Odometer.h"
 #include "ui/MyDialog.h"
@@ -14,8 +15,10 @@ class CSetOdomDlg : public CMyDialog
 
 public:
     enum State { Ready = 0, Measuring = 1, Entered = 2 };
+    // The start tile, the command its taps send.
+    enum : int { IDC_START = 1025 };
 
-    CSetOdomDlg();
+    explicit CSetOdomDlg(const SharedFonts& fonts);
 
     bool OnInitDialog() override;
     void OnCommand(int nID) override;
@@ -29,6 +32,7 @@ public:
     double m_dNewFactor = 1.0;
     COdometer m_odometer{1.0};
 
+    SharedFonts m_fonts;
     CMyStatic m_stTitle;
     CMyStatic m_stLabel;
     CMyStatic m_stDisplay;

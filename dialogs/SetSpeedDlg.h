@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/SharedFonts.h"
 #include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
@@ -10,7 +11,17 @@ class CSetSpeedDlg : public CMyDialog
     Q_OBJECT
 
 public:
-    CSetSpeedDlg();
+    // The threshold tiles and the sound switches, the commands their taps send.
+    enum : int {
+        IDC_CITY1 = 1024,
+        IDC_CITY2 = 1025,
+        IDC_ROUTE1 = 1026,
+        IDC_ROUTE2 = 1027,
+        IDC_SOUND1 = 1028,
+        IDC_SOUND2 = 1029,
+    };
+
+    explicit CSetSpeedDlg(const SharedFonts& fonts);
 
     bool OnInitDialog() override;
     void OnCommand(int nID) override;
@@ -24,6 +35,7 @@ public:
     int m_nSoundOn1 = 1;   // 1 on, any other value off
     int m_nSoundOn2 = 1;
 
+    SharedFonts m_fonts;
     CMyStatic m_stTitle;
     CMyStatic m_stColumn1;
     CMyStatic m_stColumn2;

@@ -8,3 +8,13 @@ void SetFaceName(LogFont& lf, const char16_t* face)
     for (; i < 32; ++i)
         lf.lfFaceName[i] = 0;
 }
+
+LogFont MakeLogFont(const char16_t* face, int height, int weight, std::uint8_t charSet)
+{
+    LogFont lf;
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfCharSet = charSet;
+    SetFaceName(lf, face);
+    return lf;
+}

@@ -31,7 +31,7 @@ COLORREF PaintedAt(CAddCamDlg& dlg, int x, int y)
 TEST(AddCamDlgTest, PictureIsReadFromTheWorkingDirectoryOnEveryPaint)
 {
     gpstest::CTempWorkDir dir;
-    CAddCamDlg dlg;
+    CAddCamDlg dlg(MakeSharedFonts());
     RunModal<CAddCamDlg>(dlg, [&](CAddCamDlg& d) {
         WritePicture(Qt::red);
         EXPECT_EQ(PaintedAt(d, 10, 10), RGB(255, 0, 0));
@@ -48,7 +48,7 @@ TEST(AddCamDlgTest, PictureIsReadFromTheWorkingDirectoryOnEveryPaint)
 TEST(AddCamDlgTest, MissingOrCorruptPicturePaintsNothing)
 {
     gpstest::CTempWorkDir dir;
-    CAddCamDlg dlg;
+    CAddCamDlg dlg(MakeSharedFonts());
     const int result = RunModal<CAddCamDlg>(dlg, [&](CAddCamDlg& d) {
         EXPECT_EQ(PaintedAt(d, 10, 10), uitest::Background(10, 10));
         std::ofstream(CAddCamDlg::kPictureFile, std::ios::binary) << "\x89PNG\r\n\x1a\n not really";
@@ -78,7 +78,7 @@ TEST(AddCamDlgTest, ButtonsEndTheDialog)
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        CAddCamDlg dlg;
+        CAddCamDlg dlg(MakeSharedFonts());
         const int result = RunModal<CAddCamDlg>(dlg, [&](CAddCamDlg& d) {
             EXPECT_EQ(d.size(), QSize(455, 320));
             EXPECT_EQ(d.m_stTitle.GetWindowText(), QStringLiteral("Новая камера"));

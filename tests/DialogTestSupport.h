@@ -2,6 +2,7 @@
 // Helpers for the dialog tests: taps on tiles through the window's mouse events, the text
 // of a tile, and driving a modal dialog that a tap opens in a nested loop.
 #include "dialogs/NumPadDlg.h"
+#include "platform/SharedFonts.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
 
@@ -92,10 +93,10 @@ inline CUniButton* KeypadKey(CNumPadDlg& keypad, int nID)
 inline int KeypadKeyId(char tap)
 {
     if (tap == '<')
-        return IDC_KEY_BACK;
+        return CNumPadDlg::IDC_KEY_BACK;
     if (tap == '.')
-        return IDC_KEY_POINT;
-    return IDC_KEY_0 + (tap - '0');
+        return CNumPadDlg::IDC_KEY_POINT;
+    return CNumPadDlg::IDC_KEY_0 + (tap - '0');
 }
 
 // What a keypad showed when it came up.

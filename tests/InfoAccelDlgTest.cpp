@@ -1,9 +1,11 @@
-// The run results dialog: what it shows and where, its sound, and the three ways it ends.
+// The run results dialog: what it shows and where, its opening hook, and the three ways it
+// ends.
 #include "DashboardTestSupport.h"
 
-#include "app/VerstelApp.h"
 #include "dialogs/InfoAccelDlg.h"
 #include "platform/ColorRef.h"
+#include "platform/SharedFonts.h"
+#include "platform/TileColours.h"
 
 #include <QTest>
 #include <QTimer>
@@ -16,12 +18,12 @@ using namespace dashtest;
 
 namespace {
 
-constexpr COLORREF kGrey = RGB(175, 183, 187);
-
 // Counts how often the dialog is asked to end.
 class CountingDlg : public CInfoAccelDlg
 {
 public:
+    CountingDlg() : CInfoAccelDlg(MakeSharedFonts()) {}
+
     int cancels = 0;
     void OnCancel() override
     {
@@ -30,26 +32,7 @@ public:
     }
 };
 
-class InfoAccelDlgTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_savedDir = theApp.m_strAppDir;
-        theApp.m_strAppDir = "/tmp/verstel-results-dir";
-        theApp.m_pSoundPlayer = &m_player;
-    }
-    void TearDown() override
-    {
-        theApp.m_pSoundPlayer = nullptr;
-        theApp.m_strAppDir = m_savedDir;
-    }
-
-    std::string m_savedDir;
-    RecordingPlayer m_player;
-};
-
-TEST_F(InfoAccelDlgTest, ShowsTheValuesFormatted)
+TEST(InfoAccelDlgTest, ShowsTheValuesFormatted)
 {
     struct Row
     {
@@ -68,7 +51,7 @@ TEST_F(InfoAccelDlgTest, ShowsTheValuesFormatted)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        CInfoAccelDlg dialog;
+        CInfoAccelDlg dialog(MakeSharedFonts());
         dialog.m_dTimeToSpeed = row.toSpeed;
         dialog.m_dTimeToDistance = row.toDistance;
         dialog.m_nAltMin = row.altMin;
@@ -80,9 +63,9 @@ TEST_F(InfoAccelDlgTest, ShowsTheValuesFormatted)
     }
 }
 
-TEST_F(InfoAccelDlgTest, LaysOutLabelsAndCloseTile)
+TEST(InfoAccelDlgTest, LaysOutLabelsAndCloseTile)
 {
-    CInfoAccelDlg dialog;
+    CInfoAccelDlg dialog(MakeSharedFonts());
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.size(), QSize(320, 275));
     struct Row
@@ -114,8 +97,8 @@ TEST_F(InfoAccelDlgTest, LaysOutLabelsAndCloseTile)
         EXPECT_EQ(row.label->m_font.pixelSize(), row.pixels);
         EXPECT_EQ(row.label->m_pBrush != nullptr, row.onBlack);
         EXPECT_EQ(row.label->m_nRadius, row.onBlack ? 3 : 0);
-        EXPECT_EQ(row.label->m_clrFrame, kGrey);
-        EXPECT_EQ(row.label->m_clrText, row.onBlack ? RGB(255, 255, 255) : kGrey);
+        EXPECT_EQ(row.label->m_clrFrame, kTileFace);
+        EXPECT_EQ(row.label->m_clrText, row.onBlack ? RGB(255, 255, 255) : kTileFace);
     }
     const CUniButton& close = dialog.m_btnClose;
     EXPECT_EQ(close.geometry(), QRect(85, 215, 150, 45));
@@ -123,28 +106,39 @@ TEST_F(InfoAccelDlgTest, LaysOutLabelsAndCloseTile)
     ASSERT_EQ(close.m_lines.size(), 1u);
     EXPECT_EQ(close.m_lines[0].text, QStringLiteral("Закрыть"));
     EXPECT_EQ(close.m_lines[0].font.lfHeight, -24);
-    EXPECT_EQ(close.m_clrNormal, kGrey);
-    EXPECT_EQ(close.m_clrPressed, RGB(129, 178, 230));
+    EXPECT_EQ(close.m_clrNormal, kTileFace);
+    EXPECT_EQ(close.m_clrPressed, kTilePressed);
     // All four corners are rounded: the corner pixel lies outside the shape.
     EXPECT_FALSE(close.m_hRgn.contains(QPoint(0, 0)));
     EXPECT_FALSE(close.m_hRgn.contains(QPoint(149, 44)));
     EXPECT_TRUE(close.m_hRgn.contains(QPoint(75, 22)));
 }
 
-TEST_F(InfoAccelDlgTest, PlaysTadaFromTheWorkingDirectory)
+TEST(InfoAccelDlgTest, RunsItsOpenHookOnceWithTheValuesShownBeforeTheTimerStarts)
 {
-    CInfoAccelDlg dialog;
+    CInfoAccelDlg dialog(MakeSharedFonts());
+    dialog.m_dTimeToSpeed = 7.36;
+    int calls = 0;
+    QString shown;
+    int timerAtOpen = -1;
+    dialog.m_onOpen = [&] {
+        ++calls;
+        shown = dialog.m_stSpeedValue.GetWindowText();
+        timerAtOpen = dialog.m_nTimerId;
+    };
     dialog.OnInitDialog();
-    ASSERT_EQ(m_player.plays.size(), 1u);
-    EXPECT_EQ(m_player.plays[0].path, "/tmp/verstel-results-dir/tada.wav");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(shown, QStringLiteral("7.4"));
+    EXPECT_EQ(timerAtOpen, 0);
+    EXPECT_NE(dialog.m_nTimerId, 0);
 
-    theApp.m_pSoundPlayer = nullptr;
-    CInfoAccelDlg silent;
-    silent.OnInitDialog();
-    EXPECT_EQ(m_player.plays.size(), 1u);
+    // Without a hook it opens all the same.
+    CInfoAccelDlg quiet(MakeSharedFonts());
+    quiet.OnInitDialog();
+    EXPECT_NE(quiet.m_nTimerId, 0);
 }
 
-TEST_F(InfoAccelDlgTest, ClosesItselfAfterTheShowTime)
+TEST(InfoAccelDlgTest, ClosesItselfAfterTheShowTime)
 {
     CountingDlg dialog;
     dialog.m_nAutoCloseTime = 300;
@@ -160,7 +154,7 @@ TEST_F(InfoAccelDlgTest, ClosesItselfAfterTheShowTime)
     EXPECT_EQ(dialog.m_nTimerId, 0);
 }
 
-TEST_F(InfoAccelDlgTest, EndsOnCloseTileOrCloseRequestAndTheTimerNeverFiresAfter)
+TEST(InfoAccelDlgTest, EndsOnCloseTileOrCloseRequestAndTheTimerNeverFiresAfter)
 {
     struct Row
     {
@@ -187,7 +181,7 @@ TEST_F(InfoAccelDlgTest, EndsOnCloseTileOrCloseRequestAndTheTimerNeverFiresAfter
     }
 }
 
-TEST_F(InfoAccelDlgTest, NegativeShowTimeWaitsForTheDriver)
+TEST(InfoAccelDlgTest, NegativeShowTimeWaitsForTheDriver)
 {
     CountingDlg dialog;
     dialog.m_nAutoCloseTime = -5;

@@ -13,7 +13,6 @@ using namespace uitest;
 
 namespace {
 
-constexpr COLORREF kGrey = RGB(175, 183, 187);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 bool IsTextPixel(COLORREF c, COLORREF text)
@@ -64,7 +63,7 @@ TEST(MyStaticTest, TextOriginFollowsAlignmentAndFrame)
 
 TEST(MyStaticTest, PlacementOnScreenMatchesTheOrigin)
 {
-    const LogFont font = Font(u"Impact", -24, 400);
+    const LogFont font = MakeLogFont(u"Impact", -24, 400);
     const QFontMetrics metrics(FontFromLogFont(font));
     const QString text = QStringLiteral("Ввод");
     const int cx = metrics.horizontalAdvance(text);
@@ -102,7 +101,7 @@ TEST(MyStaticTest, FrameIsARingRadiusPixelsWide)
         SCOPED_TRACE(r);
         CMyDialog dialog(IDD_MYDIALOG);
         CMyStatic label;
-        ASSERT_TRUE(label.CreateLabel({0, 0, 80, 40}, kGrey, LABEL_CENTER, QString(), &dialog, nullptr));
+        ASSERT_TRUE(label.CreateLabel({0, 0, 80, 40}, kTileFace, LABEL_CENTER, QString(), &dialog, nullptr));
         label.m_nRadius = r;
         label.m_clrFrame = RGB(200, 10, 10);
         const QImage image = dialog.grab(label.geometry()).toImage();
@@ -135,15 +134,15 @@ TEST(MyStaticTest, BlackDisplayIsWhiteRightAlignedOnBlack)
 {
     CMyDialog dialog(IDD_MYDIALOG);
     CMyStatic display;
-    const LogFont font = Font(u"Impact", -40, 400);
+    const LogFont font = MakeLogFont(u"Impact", -40, 400);
     ASSERT_TRUE(display.CreateOnBlack(&font, QStringLiteral("100.000"), 10, 50, 290, 105, &dialog));
     EXPECT_EQ(display.geometry(), QRect(10, 50, 280, 55));
     EXPECT_EQ(display.m_clrText, kWhite);
     EXPECT_EQ(display.m_nAlign, LABEL_RIGHT);
     display.m_nRadius = 3;
-    display.m_clrFrame = kGrey;
+    display.m_clrFrame = kTileFace;
     const QImage image = dialog.grab(display.geometry()).toImage();
-    EXPECT_EQ(PixelAt(image, 1, 27), kGrey);
+    EXPECT_EQ(PixelAt(image, 1, 27), kTileFace);
     EXPECT_EQ(PixelAt(image, 3, 27), RGB(0, 0, 0));
     EXPECT_EQ(PixelAt(image, 0, 0), Background(10, 50));
     const QRect box = TextBox(image, QRect(3, 3, 274, 49), kWhite);
@@ -158,11 +157,11 @@ TEST(MyStaticTest, WideRightAlignedTextIsCutAtTheLeftEdge)
 {
     CMyDialog dialog(IDD_MYDIALOG);
     CMyStatic display;
-    const LogFont font = Font(u"Impact", -40, 400);
+    const LogFont font = MakeLogFont(u"Impact", -40, 400);
     const QString text = QStringLiteral("1234567890.1234567890");
     ASSERT_TRUE(display.CreateOnBlack(&font, text, 0, 0, 120, 55, &dialog));
     display.m_nRadius = 3;
-    display.m_clrFrame = kGrey;
+    display.m_clrFrame = kTileFace;
     const QImage image = dialog.grab(display.geometry()).toImage();
     // The text's end stays in view at the right and its start runs over the left frame.
     const QRect box = TextBox(image, QRect(0, 3, 120, 49), kWhite);
@@ -177,7 +176,7 @@ TEST(MyStaticTest, EmptyTextDrawsOnlyFillAndFrame)
     CMyStatic display;
     ASSERT_TRUE(display.CreateOnBlack(nullptr, QString(), 0, 0, 50, 30, &dialog));
     display.m_nRadius = 2;
-    display.m_clrFrame = kGrey;
+    display.m_clrFrame = kTileFace;
     const QImage image = dialog.grab(display.geometry()).toImage();
     for (int y = 2; y < 28; ++y)
         for (int x = 2; x < 48; ++x)
@@ -187,10 +186,10 @@ TEST(MyStaticTest, EmptyTextDrawsOnlyFillAndFrame)
 TEST(MyStaticTest, FailedCreationStillSetsAlignmentAndColours)
 {
     CMyStatic label;
-    EXPECT_FALSE(label.CreateLabel({0, 0, 10, 10}, kGrey, LABEL_RIGHT, QStringLiteral("x"), nullptr, nullptr));
+    EXPECT_FALSE(label.CreateLabel({0, 0, 10, 10}, kTileFace, LABEL_RIGHT, QStringLiteral("x"), nullptr, nullptr));
     EXPECT_EQ(label.m_nAlign, LABEL_RIGHT);
-    EXPECT_EQ(label.m_clrText, kGrey);
-    EXPECT_EQ(label.m_clrFrame, kGrey);
+    EXPECT_EQ(label.m_clrText, kTileFace);
+    EXPECT_EQ(label.m_clrFrame, kTileFace);
     EXPECT_FALSE(label.m_bHasFont);
 }
 
@@ -198,7 +197,7 @@ TEST(MyStaticTest, FontComesFromArgumentParentOrFallback)
 {
     CMyDialog dialog(IDD_MYDIALOG);
     QWidget plain;
-    const LogFont impact = Font(u"Impact", -24, 400);
+    const LogFont impact = MakeLogFont(u"Impact", -24, 400);
     struct Case
     {
         const char* name;
@@ -214,12 +213,12 @@ TEST(MyStaticTest, FontComesFromArgumentParentOrFallback)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMyStatic label;
-        ASSERT_TRUE(label.CreateLabel({0, 0, 10, 10}, kGrey, LABEL_LEFT, QString(), c.parent, c.font));
+        ASSERT_TRUE(label.CreateLabel({0, 0, 10, 10}, kTileFace, LABEL_LEFT, QString(), c.parent, c.font));
         EXPECT_TRUE(label.m_bHasFont);
         EXPECT_EQ(label.m_font.pixelSize(), c.pixelSize);
     }
     CMyStatic fallback;
-    fallback.CreateLabel({0, 0, 10, 10}, kGrey, LABEL_LEFT, QString(), &plain, nullptr);
+    fallback.CreateLabel({0, 0, 10, 10}, kTileFace, LABEL_LEFT, QString(), &plain, nullptr);
     EXPECT_TRUE(fallback.m_font.bold());
 }
 
@@ -227,7 +226,7 @@ TEST(MyStaticTest, NewWindowTextIsDrawnOnTheNextPaint)
 {
     CMyDialog dialog(IDD_MYDIALOG);
     CMyStatic display;
-    const LogFont font = Font(u"Impact", -40, 400);
+    const LogFont font = MakeLogFont(u"Impact", -40, 400);
     ASSERT_TRUE(display.CreateOnBlack(&font, QString(), 0, 0, 120, 55, &dialog));
     EXPECT_TRUE(TextBox(dialog.grab(display.geometry()).toImage(), QRect(0, 0, 120, 55), kWhite).isNull());
     display.SetWindowText(QStringLiteral("7"));

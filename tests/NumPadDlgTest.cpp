@@ -1,11 +1,11 @@
 #include "DialogTestSupport.h"
 
-#include "app/VerstelApp.h"
 #include "dialogs/KeypadEdit.h"
 #include "dialogs/KeypadNumber.h"
 #include "dialogs/NumPadDlg.h"
 #include "platform/Cp1251.h"
 #include "platform/QtFont.h"
+#include "platform/TileColours.h"
 
 #include <gtest/gtest.h>
 
@@ -165,21 +165,22 @@ TEST(NumPadDlgTest, WindowKeysAndFonts)
         int nID;
         QRect geometry;
     };
+    using D = CNumPadDlg;
     const KeyPlace kPlaces[] = {
-        {"\u25C4", 1025, {300, 50, 90, 55}},  {"7", 1034, {10, 115, 90, 55}},
-        {"8", 1035, {105, 115, 90, 55}},      {"9", 1036, {200, 115, 90, 55}},
-        {"4", 1031, {10, 175, 90, 55}},       {"5", 1032, {105, 175, 90, 55}},
-        {"6", 1033, {200, 175, 90, 55}},      {"1", 1028, {10, 235, 90, 55}},
-        {"2", 1029, {105, 235, 90, 55}},      {"3", 1030, {200, 235, 90, 55}},
-        {".", 1026, {200, 295, 90, 55}},      {"0", 1027, {10, 295, 185, 55}},
-        {"Сброс", 2, {300, 115, 90, 115}},    {"Ввод", 1, {300, 235, 90, 115}},
+        {"\u25C4", D::IDC_KEY_BACK, {300, 50, 90, 55}}, {"7", D::IDC_KEY_7, {10, 115, 90, 55}},
+        {"8", D::IDC_KEY_8, {105, 115, 90, 55}},        {"9", D::IDC_KEY_9, {200, 115, 90, 55}},
+        {"4", D::IDC_KEY_4, {10, 175, 90, 55}},         {"5", D::IDC_KEY_5, {105, 175, 90, 55}},
+        {"6", D::IDC_KEY_6, {200, 175, 90, 55}},        {"1", D::IDC_KEY_1, {10, 235, 90, 55}},
+        {"2", D::IDC_KEY_2, {105, 235, 90, 55}},        {"3", D::IDC_KEY_3, {200, 235, 90, 55}},
+        {".", D::IDC_KEY_POINT, {200, 295, 90, 55}},    {"0", D::IDC_KEY_0, {10, 295, 185, 55}},
+        {"Сброс", IDCANCEL, {300, 115, 90, 115}},       {"Ввод", IDOK, {300, 235, 90, 115}},
     };
     WhenModal<CNumPadDlg>([&](CNumPadDlg& keypad) {
         EXPECT_EQ(keypad.size(), QSize(403, 363));
         EXPECT_EQ(keypad.m_stTitle.geometry(), QRect(10, 10, 373, 30));
         EXPECT_EQ(keypad.m_stDisplay.geometry(), QRect(10, 50, 280, 55));
         EXPECT_EQ(keypad.m_stDisplay.m_nRadius, 3);
-        EXPECT_EQ(keypad.m_stDisplay.m_clrFrame, RGB(175, 183, 187));
+        EXPECT_EQ(keypad.m_stDisplay.m_clrFrame, kTileFace);
         EXPECT_EQ(keypad.m_stDisplay.m_font.pixelSize(), 40);
         EXPECT_EQ(keypad.m_stTitle.m_font.pixelSize(), 26);
         std::set<int> ids;
@@ -192,8 +193,8 @@ TEST(NumPadDlgTest, WindowKeysAndFonts)
             EXPECT_EQ(Caption(*key), QString::fromUtf8(p.caption));
             EXPECT_EQ(key->m_lines.front().font.lfHeight, -26);
             EXPECT_EQ(FaceName(key->m_lines.front().font), QStringLiteral("Impact"));
-            EXPECT_EQ(key->m_clrNormal, RGB(175, 183, 187));
-            EXPECT_EQ(key->m_clrPressed, RGB(129, 178, 230));
+            EXPECT_EQ(key->m_clrNormal, kTileFace);
+            EXPECT_EQ(key->m_clrPressed, kTilePressed);
         }
         EXPECT_EQ(ids.size(), std::size(kPlaces));
         TapKey(keypad, IDCANCEL);

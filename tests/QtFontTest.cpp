@@ -9,16 +9,6 @@
 
 namespace {
 
-LogFont Make(const char16_t* face, int height, int weight)
-{
-    LogFont lf;
-    lf.lfHeight = height;
-    lf.lfWeight = weight;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, face);
-    return lf;
-}
-
 TEST(QtFontTest, FacesResolveToInstalledFreeFonts)
 {
     struct Case
@@ -38,7 +28,7 @@ TEST(QtFontTest, FacesResolveToInstalledFreeFonts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QFontInfo info(FontFromLogFont(Make(c.face, -20, c.weight)));
+        const QFontInfo info(FontFromLogFont(MakeLogFont(c.face, -20, c.weight)));
         EXPECT_TRUE(info.family().startsWith(QString::fromLatin1(c.family))) << info.family().toStdString();
         EXPECT_EQ(info.bold(), c.bold);
     }
@@ -46,8 +36,8 @@ TEST(QtFontTest, FacesResolveToInstalledFreeFonts)
 
 TEST(QtFontTest, ImpactIsCondensed)
 {
-    const QFont impact = FontFromLogFont(Make(u"Impact", -24, 400));
-    const QFont wide = FontFromLogFont(Make(u"DejaVu Sans", -24, 700));
+    const QFont impact = FontFromLogFont(MakeLogFont(u"Impact", -24, 400));
+    const QFont wide = FontFromLogFont(MakeLogFont(u"DejaVu Sans", -24, 700));
     const QString text = QStringLiteral("Разгон до 100");
     EXPECT_LT(QFontMetrics(impact).horizontalAdvance(text), QFontMetrics(wide).horizontalAdvance(text));
     EXPECT_TRUE(QFontInfo(impact).styleName().contains(u"Condensed")) << QFontInfo(impact).styleName().toStdString();
@@ -56,7 +46,7 @@ TEST(QtFontTest, ImpactIsCondensed)
 // The settings dialogs leave 285 pixels for their longest label in Impact -24.
 TEST(QtFontTest, LongestDialogLabelFitsInItsPlace)
 {
-    const QFont impact = FontFromLogFont(Make(u"Impact", -24, 400));
+    const QFont impact = FontFromLogFont(MakeLogFont(u"Impact", -24, 400));
     EXPECT_LE(QFontMetrics(impact).horizontalAdvance(QStringLiteral("Автопоказ результатов, мс")), 285);
 }
 
@@ -64,7 +54,7 @@ TEST(QtFontTest, NegativeHeightIsTheEmInPixels)
 {
     for (int h : {8, 18, 32, 44}) {
         SCOPED_TRACE(h);
-        EXPECT_EQ(FontFromLogFont(Make(u"Times New Roman", -h, 700)).pixelSize(), h);
+        EXPECT_EQ(FontFromLogFont(MakeLogFont(u"Times New Roman", -h, 700)).pixelSize(), h);
     }
 }
 
@@ -72,14 +62,14 @@ TEST(QtFontTest, PositiveHeightIsTheCellHeight)
 {
     for (int h : {13, 20, 40}) {
         SCOPED_TRACE(h);
-        const QFontMetrics metrics(FontFromLogFont(Make(u"Times New Roman", h, 400)));
+        const QFontMetrics metrics(FontFromLogFont(MakeLogFont(u"Times New Roman", h, 400)));
         EXPECT_NEAR(metrics.height(), h, 1);
     }
 }
 
 TEST(QtFontTest, StyleFlagsCarryOver)
 {
-    LogFont lf = Make(u"Times New Roman", -12, 400);
+    LogFont lf = MakeLogFont(u"Times New Roman", -12, 400);
     lf.lfItalic = 1;
     lf.lfUnderline = 1;
     lf.lfStrikeOut = 1;
@@ -87,7 +77,7 @@ TEST(QtFontTest, StyleFlagsCarryOver)
     EXPECT_TRUE(font.italic());
     EXPECT_TRUE(font.underline());
     EXPECT_TRUE(font.strikeOut());
-    EXPECT_FALSE(FontFromLogFont(Make(u"Times New Roman", -12, 400)).italic());
+    EXPECT_FALSE(FontFromLogFont(MakeLogFont(u"Times New Roman", -12, 400)).italic());
 }
 
 TEST(QtFontTest, FaceNameStopsAtTheTerminatorOrTheEnd)

@@ -39,7 +39,7 @@ TEST(SetAccelDlgTest, TilesReadTheGivenValues)
     const Values kOpened[] = {{100, 402, 3000}, {60, 1000, 0}, {-1, 2147483647, 5}};
     for (const Values& v : kOpened) {
         SCOPED_TRACE(v.speed);
-        CSetAccelDlg dlg;
+        CSetAccelDlg dlg(MakeSharedFonts());
         Fill(dlg, v);
         const int result = RunModal<CSetAccelDlg>(dlg, [&](CSetAccelDlg& d) {
             ExpectShown(d, v);
@@ -72,7 +72,7 @@ TEST(SetAccelDlgTest, KeypadEditsChangeOneMemberAndItsTile)
     };
     for (const EditCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        CSetAccelDlg dlg;
+        CSetAccelDlg dlg(MakeSharedFonts());
         Fill(dlg, {100, 402, 3000});
         const int result = RunModal<CSetAccelDlg>(dlg, [&](CSetAccelDlg& d) {
             const KeypadSeen seen = TypeOnKeypad(d.*c.tile, c.taps, c.endKey);
@@ -88,7 +88,7 @@ TEST(SetAccelDlgTest, KeypadEditsChangeOneMemberAndItsTile)
 
 TEST(SetAccelDlgTest, CancelReturnsTwoAfterEdits)
 {
-    CSetAccelDlg dlg;
+    CSetAccelDlg dlg(MakeSharedFonts());
     Fill(dlg, {100, 402, 3000});
     const int result = RunModal<CSetAccelDlg>(dlg, [&](CSetAccelDlg& d) {
         TypeOnKeypad(d.m_btnSpeed, "80");
@@ -99,7 +99,7 @@ TEST(SetAccelDlgTest, CancelReturnsTwoAfterEdits)
 
 TEST(SetAccelDlgTest, WindowAndControlsWhereTheyBelong)
 {
-    CSetAccelDlg dlg;
+    CSetAccelDlg dlg(MakeSharedFonts());
     RunModal<CSetAccelDlg>(dlg, [&](CSetAccelDlg& d) {
         EXPECT_EQ(d.size(), QSize(480, 320));
         EXPECT_EQ(d.m_stTitle.GetWindowText(), QStringLiteral("Характеристики разгона"));

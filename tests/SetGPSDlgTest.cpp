@@ -27,7 +27,7 @@ TEST(SetGPSDlgTest, TilesReadTheGivenPortAndSpeed)
     };
     for (const Opened& c : kCases) {
         SCOPED_TRACE(c.portText);
-        CSetGPSDlg dlg;
+        CSetGPSDlg dlg(MakeSharedFonts());
         dlg.m_nPortNumber = c.port;
         dlg.m_dwPortSpeed = c.speed;
         const int result = RunModal<CSetGPSDlg>(dlg, [&](CSetGPSDlg& d) {
@@ -69,7 +69,7 @@ TEST(SetGPSDlgTest, KeypadEditsPortAndSpeed)
     };
     for (const EditCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        CSetGPSDlg dlg;
+        CSetGPSDlg dlg(MakeSharedFonts());
         dlg.m_nPortNumber = 3;
         dlg.m_dwPortSpeed = 9600;
         const int result = RunModal<CSetGPSDlg>(dlg, [&](CSetGPSDlg& d) {
@@ -88,7 +88,7 @@ TEST(SetGPSDlgTest, KeypadEditsPortAndSpeed)
 
 TEST(SetGPSDlgTest, CancelAfterEditsReturnsTwo)
 {
-    CSetGPSDlg dlg;
+    CSetGPSDlg dlg(MakeSharedFonts());
     const int result = RunModal<CSetGPSDlg>(dlg, [&](CSetGPSDlg& d) {
         TypeOnKeypad(d.m_btnPort, "4");
         EXPECT_EQ(Caption(d.m_btnPort), QStringLiteral("COM4:"));
@@ -99,7 +99,7 @@ TEST(SetGPSDlgTest, CancelAfterEditsReturnsTwo)
 
 TEST(SetGPSDlgTest, WindowAndControlsWhereTheyBelong)
 {
-    CSetGPSDlg dlg;
+    CSetGPSDlg dlg(MakeSharedFonts());
     EXPECT_EQ(dlg.m_nPortNumber, 1);
     EXPECT_EQ(dlg.m_dwPortSpeed, 4800u);
     RunModal<CSetGPSDlg>(dlg, [&](CSetGPSDlg& d) {

@@ -1,6 +1,7 @@
 #include "DialogTestSupport.h"
 
 #include "dialogs/SetOdomDlg.h"
+#include "platform/TileColours.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ QString Display(const CSetOdomDlg& d)
 
 TEST(SetOdomDlgTest, StartCountsWholeMetresFromTheSecondFix)
 {
-    CSetOdomDlg dlg;
+    CSetOdomDlg dlg(MakeSharedFonts());
     const int result = RunModal<CSetOdomDlg>(dlg, [&](CSetOdomDlg& d) {
         EXPECT_EQ(Caption(d.m_btnStart), QStringLiteral("СТАРТ"));
         // Ready: fixes are ignored.
@@ -77,7 +78,7 @@ TEST(SetOdomDlgTest, StopAsksForTheTrueDistanceAndComputesTheFactor)
     };
     for (const StopCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        CSetOdomDlg dlg;
+        CSetOdomDlg dlg(MakeSharedFonts());
         KeypadSeen seen;
         const int result = RunModal<CSetOdomDlg>(dlg, [&](CSetOdomDlg& d) {
             Tap(d.m_btnStart);
@@ -105,7 +106,7 @@ TEST(SetOdomDlgTest, CancelInEveryStateReturnsTwo)
 {
     for (int taps = 0; taps < 3; ++taps) {
         SCOPED_TRACE(taps);
-        CSetOdomDlg dlg;
+        CSetOdomDlg dlg(MakeSharedFonts());
         const int result = RunModal<CSetOdomDlg>(dlg, [&](CSetOdomDlg& d) {
             if (taps >= 1)
                 Tap(d.m_btnStart);
@@ -122,7 +123,7 @@ TEST(SetOdomDlgTest, CancelInEveryStateReturnsTwo)
 
 TEST(SetOdomDlgTest, ImplausibleDistanceSaturatesInsteadOfOverflowing)
 {
-    CSetOdomDlg dlg;
+    CSetOdomDlg dlg(MakeSharedFonts());
     RunModal<CSetOdomDlg>(dlg, [&](CSetOdomDlg& d) {
         Tap(d.m_btnStart);
         d.OnFix(1.0e12, At(0));
@@ -134,7 +135,7 @@ TEST(SetOdomDlgTest, ImplausibleDistanceSaturatesInsteadOfOverflowing)
 
 TEST(SetOdomDlgTest, FixBeforeTheWindowExistsOnlyCounts)
 {
-    CSetOdomDlg dlg;
+    CSetOdomDlg dlg(MakeSharedFonts());
     EXPECT_EQ(dlg.m_nState, 0);
     EXPECT_DOUBLE_EQ(dlg.m_dNewFactor, 1.0);
     EXPECT_DOUBLE_EQ(dlg.m_odometer.m_dFactor, 1.0);
@@ -147,14 +148,14 @@ TEST(SetOdomDlgTest, FixBeforeTheWindowExistsOnlyCounts)
 
 TEST(SetOdomDlgTest, WindowAndControlsWhereTheyBelong)
 {
-    CSetOdomDlg dlg;
+    CSetOdomDlg dlg(MakeSharedFonts());
     RunModal<CSetOdomDlg>(dlg, [&](CSetOdomDlg& d) {
         EXPECT_EQ(d.size(), QSize(330, 195));
         EXPECT_EQ(d.m_stTitle.GetWindowText(), QStringLiteral("Калибровка одометра"));
         EXPECT_EQ(d.m_stLabel.GetWindowText(), QStringLiteral("Пройдено, м"));
         EXPECT_EQ(d.m_stDisplay.geometry(), QRect(160, 60, 150, 55));
         EXPECT_EQ(d.m_stDisplay.m_nRadius, 3);
-        EXPECT_EQ(d.m_stDisplay.m_clrFrame, RGB(175, 183, 187));
+        EXPECT_EQ(d.m_stDisplay.m_clrFrame, kTileFace);
         EXPECT_EQ(d.m_stDisplay.m_font.pixelSize(), 38);
         EXPECT_EQ(Display(d), QStringLiteral("0"));
         EXPECT_EQ(d.m_btnStart.geometry(), QRect(12, 130, 145, 45));

@@ -2,6 +2,7 @@
 
 #include "dialogs/SetSpeedDlg.h"
 #include "platform/ColorQt.h"
+#include "platform/TileColours.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kPressed = RGB(129, 178, 230);
 
 void Fill(CSetSpeedDlg& dlg, std::array<int, 6> v)
 {
@@ -39,7 +39,7 @@ void ExpectSwitch(CUniButton& tile, bool on)
     EXPECT_EQ(tile.m_clrNormal, face);
     EXPECT_EQ(tile.m_clrHover, face);
     EXPECT_EQ(tile.m_clrDisabled, face);
-    EXPECT_EQ(tile.m_clrPressed, kPressed);
+    EXPECT_EQ(tile.m_clrPressed, kTilePressed);
     const QImage shot = tile.grab().toImage();
     EXPECT_EQ(FromQColor(shot.pixelColor(12, 30)), face);
 }
@@ -54,7 +54,7 @@ void ExpectThresholds(CSetSpeedDlg& d, const char* c1, const char* c2, const cha
 
 TEST(SetSpeedDlgTest, TilesReadTheGivenValues)
 {
-    CSetSpeedDlg dlg;
+    CSetSpeedDlg dlg(MakeSharedFonts());
     Fill(dlg, {60, 120, 90, 150, 1, 1});
     const int result = RunModal<CSetSpeedDlg>(dlg, [&](CSetSpeedDlg& d) {
         ExpectThresholds(d, "60", "120", "90", "150");
@@ -87,7 +87,7 @@ TEST(SetSpeedDlgTest, SoundSwitchesFlipCaptionAndColour)
     };
     for (const SwitchCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        CSetSpeedDlg dlg;
+        CSetSpeedDlg dlg(MakeSharedFonts());
         Fill(dlg, {60, 120, 90, 150, c.start1, c.start2});
         const int result = RunModal<CSetSpeedDlg>(dlg, [&](CSetSpeedDlg& d) {
             ExpectSwitch(d.m_btnSound1, c.start1 == 1);
@@ -127,7 +127,7 @@ TEST(SetSpeedDlgTest, KeypadEditsEachThreshold)
     };
     for (const EditCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        CSetSpeedDlg dlg;
+        CSetSpeedDlg dlg(MakeSharedFonts());
         Fill(dlg, {60, 120, 90, 150, 1, 1});
         const int result = RunModal<CSetSpeedDlg>(dlg, [&](CSetSpeedDlg& d) {
             const KeypadSeen seen = TypeOnKeypad(d.*c.tile, c.taps, c.endKey);
@@ -145,7 +145,7 @@ TEST(SetSpeedDlgTest, KeypadEditsEachThreshold)
 
 TEST(SetSpeedDlgTest, CancelAfterChangesReturnsTwo)
 {
-    CSetSpeedDlg dlg;
+    CSetSpeedDlg dlg(MakeSharedFonts());
     Fill(dlg, {60, 120, 90, 150, 1, 1});
     const int result = RunModal<CSetSpeedDlg>(dlg, [&](CSetSpeedDlg& d) {
         TypeOnKeypad(d.m_btnRoute2, "200");
@@ -157,7 +157,7 @@ TEST(SetSpeedDlgTest, CancelAfterChangesReturnsTwo)
 
 TEST(SetSpeedDlgTest, WindowAndGrid)
 {
-    CSetSpeedDlg dlg;
+    CSetSpeedDlg dlg(MakeSharedFonts());
     EXPECT_EQ(Members(dlg), (std::array<int, 6>{80, 120, 100, 150, 1, 1}));
     RunModal<CSetSpeedDlg>(dlg, [&](CSetSpeedDlg& d) {
         EXPECT_EQ(d.size(), QSize(365, 335));

@@ -2,6 +2,7 @@
 #include "platform/ColorQt.h"
 #include "platform/LogFont.h"
 #include "platform/QtFont.h"
+#include "platform/TileColours.h"
 #include "ui/MyDialog.h"
 
 #include <QImage>
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace uitest {
-
-constexpr COLORREF kFace = RGB(175, 183, 187);
-constexpr COLORREF kPressedFace = RGB(129, 178, 230);
 
 // Bitmap 129 as the dialogs must show it, rows top first.
 constexpr int kTile[8][6][3] = {
@@ -38,19 +36,10 @@ inline COLORREF PixelAt(const QImage& image, int x, int y)
     return FromQColor(image.pixelColor(x, y));
 }
 
-inline LogFont Font(const char16_t* face, int height, int weight)
-{
-    LogFont lf;
-    lf.lfHeight = height;
-    lf.lfWeight = weight;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, face);
-    return lf;
-}
-
+// Bold Times New Roman, the face of every dashboard tile, at height.
 inline LogFont Times(int height)
 {
-    return Font(u"Times New Roman", height, 700);
+    return MakeLogFont(u"Times New Roman", height, 700);
 }
 
 // A frameless dialog that records the commands its tiles send.

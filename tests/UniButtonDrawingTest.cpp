@@ -39,10 +39,10 @@ struct TileOnDialog
     {
         dialog.resize(w + 40, h + 40);
         tile.m_nEdge = edge;
-        tile.m_clrNormal = kFace;
+        tile.m_clrNormal = kTileFace;
         tile.m_clrHover = RGB(150, 160, 170);
         tile.m_clrDisabled = RGB(190, 190, 190);
-        tile.m_clrPressed = kPressedFace;
+        tile.m_clrPressed = kTilePressed;
         tile.CreateButton(QString(), MakeButtonRegion(10, h, w, corners), &dialog, 1010, 20, 20);
     }
 
@@ -159,7 +159,7 @@ TEST(UniButtonDrawingTest, EmptyCaptionDrawsNothingButCountsItsHeight)
     const QImage& normal = t.tile.m_bmpNormal;
     for (int y = 2; y < 78; ++y)
         for (int x = 2; x < 150; ++x)
-            ASSERT_EQ(PixelAt(normal, x, y), kFace) << x << "," << y;
+            ASSERT_EQ(PixelAt(normal, x, y), kTileFace) << x << "," << y;
 }
 
 TEST(UniButtonDrawingTest, FixedTextXStartsEveryRowThere)
@@ -177,7 +177,7 @@ TEST(UniButtonDrawingTest, FaceInsideNothingOutside)
     t.Maximum();
     const QImage image = t.dialog.grab().toImage();
     // Face colour in the middle of the bottom band (below the value row).
-    EXPECT_EQ(PixelAt(image, 20 + 10, 20 + 77), kFace);
+    EXPECT_EQ(PixelAt(image, 20 + 10, 20 + 77), kTileFace);
     // Outside the rounded bottom-right corner and around the tile the dialog shows.
     const QPoint outside[] = {{20 + 153, 20 + 79}, {20 + 152, 20 + 78}, {19, 30}, {20 + 154, 30}, {30, 19}, {30, 100}};
     for (const QPoint& p : outside)
@@ -220,7 +220,7 @@ TEST(UniButtonDrawingTest, BevelColoursOnTheRims)
             EXPECT_EQ(PixelAt(image, 129 - i, 35), c.lowerRight[d]) << "right, depth " << d;
             EXPECT_EQ(PixelAt(image, 65, 69 - i), c.lowerRight[d]) << "bottom, depth " << d;
         }
-        const COLORREF face = c.look == Look::Pressed ? kPressedFace : c.look == Look::Hover ? RGB(150, 160, 170) : kFace;
+        const COLORREF face = c.look == Look::Pressed ? kTilePressed : c.look == Look::Hover ? RGB(150, 160, 170) : kTileFace;
         EXPECT_EQ(PixelAt(image, static_cast<int>(n), 35), face);
         EXPECT_EQ(PixelAt(image, 129 - static_cast<int>(n), 35), face);
     }
@@ -254,7 +254,7 @@ TEST(UniButtonDrawingTest, PressedTextMovesByTheEdge)
         for (int y = 3; y < 74; ++y)
             for (int x = 3; x < 148; ++x) {
                 ASSERT_EQ(PixelAt(pressed, x + edge, y + edge), PixelAt(normal, x, y)) << x << "," << y;
-                textPixels += PixelAt(normal, x, y) != kFace;
+                textPixels += PixelAt(normal, x, y) != kTileFace;
             }
         EXPECT_GT(textPixels, 100);
     }
@@ -325,7 +325,19 @@ TEST(UniButtonDrawingTest, DisabledTileOnScreenShowsTheDisabledPicture)
     t.tile.setEnabled(true);
     EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 20 + 5, 20 + 5), RGB(150, 160, 170));
     t.tile.setDown(true);
-    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 20 + 5, 20 + 5), kPressedFace);
+    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 20 + 5, 20 + 5), kTilePressed);
+}
+
+TEST(UniButtonDrawingTest, FaceColoursPaintThreeLooksInTheFaceAndThePressedOneBlue)
+{
+    TileOnDialog t(130, 70, 0);
+    const COLORREF green = RGB(0, 255, 0);
+    t.tile.SetFaceColours(green);
+    t.tile.RenderLooks();
+    using Look = CUniButton::Look;
+    for (Look look : {Look::Normal, Look::Hover, Look::Disabled})
+        EXPECT_EQ(PixelAt(t.tile.LookPicture(look), 5, 5), green) << static_cast<int>(look);
+    EXPECT_EQ(PixelAt(t.tile.LookPicture(Look::Pressed), 5, 5), kTilePressed);
 }
 
 TEST(UniButtonDrawingTest, RendersOnlyWhenDirty)
@@ -337,7 +349,7 @@ TEST(UniButtonDrawingTest, RendersOnlyWhenDirty)
     EXPECT_FALSE(t.tile.m_bDirty);
     // A colour alone does not render again: the old face is still painted.
     t.tile.m_clrNormal = RGB(255, 0, 0);
-    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 25, 25), kFace);
+    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 25, 25), kTileFace);
     t.tile.SetTextLine(0, QStringLiteral("1.000"), &font);
     EXPECT_TRUE(t.tile.m_bDirty);
     EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 25, 25), RGB(255, 0, 0));

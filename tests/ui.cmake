@@ -11,3 +11,4 @@ verstel_add_test(UniButtonTest SOURCES UniButtonTest.cpp QtTestEnvironment.cpp
   LIBS verstel_ui Qt6::Test LABELS ui)
 verstel_add_test(UniButtonDrawingTest SOURCES UniButtonDrawingTest.cpp QtTestEnvironment.cpp
   LIBS verstel_ui LABELS ui)
+verstel_add_test(NumberTextTest SOURCES NumberTextTest.cpp LIBS Qt6::Core LABELS ui)

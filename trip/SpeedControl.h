@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ColorRef.h"
+#include "platform/TileColours.h"
 
 // Speed-control modes and warnings: the thresholds in force, the warning level, and the
 // face colour of the speed tile. The settings (mode, thresholds, sound switches) live in theApp.
@@ -7,11 +8,10 @@ class CSpeedControl
 {
 public:
     static constexpr int kLimitOff = 999;
-    static constexpr COLORREF kColourOff = RGB(175, 183, 187);
+    static constexpr COLORREF kColourOff = kTileFace;
     static constexpr COLORREF kColourBelow = RGB(128, 255, 128);
     static constexpr COLORREF kColourAbove1 = RGB(255, 255, 0);
     static constexpr COLORREF kColourAbove2 = RGB(255, 0, 0);
-    static constexpr COLORREF kColourPressed = RGB(129, 178, 230);
 
     // Sets the thresholds of the mode (any mode but 1 and 2 is off) and returns its text
     // (UTF-8) for line 2 of the speed title tile. Does not touch theApp.m_nSpeedControl.

@@ -18,22 +18,15 @@ constexpr int kEightPointHeight = -11;
 
 LogFont TemplateFont(int nIDTemplate)
 {
-    LogFont lf;
-    lf.lfHeight = kEightPointHeight;
-    if (nIDTemplate == IDD_VERSTEL_DIALOG) {
-        lf.lfWeight = 400;
-        lf.lfCharSet = RUSSIAN_CHARSET;
-        SetFaceName(lf, u"Microsoft Sans Serif");
-    } else {
-        SetFaceName(lf, u"MS Sans Serif");
-    }
-    return lf;
+    if (nIDTemplate == IDD_VERSTEL_DIALOG)
+        return MakeLogFont(u"Microsoft Sans Serif", kEightPointHeight, 400);
+    return MakeLogFont(u"MS Sans Serif", kEightPointHeight, 0, 0);
 }
 
 }  // namespace
 
 CMyDialog::CMyDialog(int nIDTemplate, QWidget* pParent)
-    : QDialog(pParent), m_nIDTemplate(nIDTemplate), m_lfDialog(TemplateFont(nIDTemplate))
+    : QDialog(pParent), m_lfDialog(TemplateFont(nIDTemplate))
 {
     if (nIDTemplate == IDD_VERSTEL_DIALOG) {
         setWindowFlags(Qt::Window);

@@ -56,7 +56,6 @@ public:
     // The icon shown while the window is dragged or minimised.
     QIcon OnQueryDragIcon() const { return m_hIcon; }
 
-    int TemplateId() const { return m_nIDTemplate; }
     // The template's font: what "the parent's font" is for controls created without one.
     const LogFont& DialogFont() const { return m_lfDialog; }
 
@@ -72,7 +71,6 @@ protected:
     void reject() override;
 
 private:
-    int m_nIDTemplate;
     LogFont m_lfDialog;
 };
 

@@ -10,16 +10,6 @@
 
 namespace {
 
-LogFont FallbackFont()
-{
-    LogFont lf;
-    lf.lfHeight = -18;
-    lf.lfWeight = 700;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, u"Times New Roman");
-    return lf;
-}
-
 void FillRegion(QPainter& painter, const QRegion& region, const QBrush& brush)
 {
     for (const QRect& r : region)
@@ -62,7 +52,7 @@ bool CMyStatic::CreateLabel(const Rect& rect, COLORREF colour, int nAlign, const
         return false;
     if (!font)
         font = ParentLogFont(pParent);
-    m_font = FontFromLogFont(font ? *font : FallbackFont());
+    m_font = FontFromLogFont(font ? *font : MakeLogFont(u"Times New Roman", -18, 700));
     m_bHasFont = true;
     return true;
 }

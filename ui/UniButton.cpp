@@ -2,6 +2,7 @@
 
 #include "platform/ColorQt.h"
 #include "platform/SysColors.h"
+#include "platform/TileColours.h"
 #include "ui/MyDialog.h"
 
 #include <QMouseEvent>
@@ -13,16 +14,6 @@ namespace {
 constexpr qsizetype kMaxPiece = 255;
 // Room for 30 characters and the terminator.
 constexpr int kFaceRoom = 31;
-
-LogFont FallbackFont()
-{
-    LogFont lf;
-    lf.lfHeight = -14;
-    lf.lfWeight = 700;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, u"Times New Roman");
-    return lf;
-}
 
 LogFont CopyFont(const LogFont& font)
 {
@@ -102,7 +93,7 @@ TextLine CUniButton::MakeTextLine(const QString& text, const LogFont* font) cons
     line.colour = 0;
     if (!font)
         font = ParentLogFont(parentWidget());
-    line.font = font ? CopyFont(*font) : FallbackFont();
+    line.font = font ? CopyFont(*font) : MakeLogFont(u"Times New Roman", -14, 700);
     return line;
 }
 
@@ -118,6 +109,14 @@ bool CUniButton::SetTextLine(int nIndex, const QString& text, const LogFont* fon
         m_lines[static_cast<std::size_t>(nIndex)] = std::move(line);
     m_bDirty = true;
     return true;
+}
+
+void CUniButton::SetFaceColours(COLORREF face)
+{
+    m_clrNormal = face;
+    m_clrHover = face;
+    m_clrDisabled = face;
+    m_clrPressed = kTilePressed;
 }
 
 void CUniButton::RedrawWindow()

@@ -47,6 +47,10 @@ public:
     // A null font takes the parent's font, else Times New Roman -14 bold.
     bool SetTextLine(int nIndex, const QString& text, const LogFont* font);
 
+    // The normal, hover and disabled looks in face, the pressed look in the blue of a tile
+    // held down. Like the text, it shows at the next RedrawWindow().
+    void SetFaceColours(COLORREF face);
+
     // Repaints the tile now.
     void RedrawWindow();
 

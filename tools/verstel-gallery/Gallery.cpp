@@ -1,5 +1,7 @@
 #include "tools/verstel-gallery/Gallery.h"
 
+#include "platform/SharedFonts.h"
+#include "platform/TileColours.h"
 #include "ui/ButtonRegion.h"
 #include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
@@ -9,37 +11,6 @@
 #include <QPixmap>
 
 namespace {
-
-constexpr COLORREF kTileFace = RGB(175, 183, 187);
-constexpr COLORREF kTilePressed = RGB(129, 178, 230);
-
-LogFont Times(int height)
-{
-    LogFont lf;
-    lf.lfHeight = height;
-    lf.lfWeight = 700;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, u"Times New Roman");
-    return lf;
-}
-
-LogFont Impact(int height)
-{
-    LogFont lf;
-    lf.lfHeight = height;
-    lf.lfWeight = 400;
-    lf.lfCharSet = RUSSIAN_CHARSET;
-    SetFaceName(lf, u"Impact");
-    return lf;
-}
-
-void Colour(CUniButton& tile)
-{
-    tile.m_clrNormal = kTileFace;
-    tile.m_clrHover = kTileFace;
-    tile.m_clrDisabled = kTileFace;
-    tile.m_clrPressed = kTilePressed;
-}
 
 // A dialog the size of the picture, with the background and whatever the caller adds.
 class Canvas : public CMyDialog
@@ -67,18 +38,16 @@ bool Gallery::Save(const QImage& image, const QString& name)
 
 bool Gallery::WriteTileLooks()
 {
+    const SharedFonts fonts = MakeSharedFonts();
     // The dashboard's highest-speed tile.
     Canvas canvas(154, 80);
     CUniButton tile;
-    Colour(tile);
+    tile.SetFaceColours(kTileFace);
     tile.CreateButton(QStringLiteral("0.0"), MakeButtonRegion(10, 80, 154, CORNER_BOTTOMRIGHT),
                       &canvas, 1010, 0, 0);
-    const LogFont times8 = Times(-8);
-    const LogFont times18 = Times(-18);
-    const LogFont times32 = Times(-32);
-    tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &times8);
-    tile.SetTextLine(0, QStringLiteral("Максимум"), &times18);
-    tile.SetTextLine(4, QStringLiteral("0.0"), &times32);
+    tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &fonts.m_lfTimes8);
+    tile.SetTextLine(0, QStringLiteral("Максимум"), &fonts.m_lfTimes18);
+    tile.SetTextLine(4, QStringLiteral("0.0"), &fonts.m_lfTimes32);
     tile.RenderLooks();
     using Look = CUniButton::Look;
     return Save(tile.LookPicture(Look::Normal), QStringLiteral("tile-normal.png"))
@@ -104,14 +73,14 @@ bool Gallery::WriteRegions()
 
 bool Gallery::WriteEdges()
 {
-    const LogFont times32 = Times(-32);
+    const SharedFonts fonts = MakeSharedFonts();
     for (int edge = 1; edge <= 2; ++edge) {
         Canvas canvas(130, 70);
         CUniButton tile;
-        Colour(tile);
+        tile.SetFaceColours(kTileFace);
         tile.m_nEdge = edge;
         tile.CreateButton(QString(), MakeButtonRegion(10, 70, 130, 15), &canvas, 1012, 0, 0);
-        tile.SetCaption(QStringLiteral("0.000"), &times32);
+        tile.SetCaption(QStringLiteral("0.000"), &fonts.m_lfTimes32);
         tile.RenderLooks();
         const QString base = QStringLiteral("edge%1-").arg(edge);
         if (!Save(tile.LookPicture(CUniButton::Look::Normal), base + QStringLiteral("raised.png"))
@@ -123,8 +92,7 @@ bool Gallery::WriteEdges()
 
 bool Gallery::WriteLabels()
 {
-    const LogFont impact24 = Impact(-24);
-    const LogFont impact38 = Impact(-38);
+    const SharedFonts fonts = MakeSharedFonts();
     struct Kind
     {
         const char* file;
@@ -140,12 +108,13 @@ bool Gallery::WriteLabels()
         Canvas canvas(300, 75);
         CMyStatic label;
         if (kind.black)
-            label.CreateOnBlack(&impact38, QStringLiteral("100.000"), 10, 10, 290, 65, &canvas);
+            label.CreateOnBlack(&fonts.m_lfImpact38, QStringLiteral("100.000"), 10, 10, 290, 65,
+                                &canvas);
         else
-            label.CreateLabel({10, 10, 290, 65}, RGB(175, 183, 187), LABEL_CENTER,
-                              QStringLiteral("Разгон до скорости"), &canvas, &impact24);
+            label.CreateLabel({10, 10, 290, 65}, kTileFace, LABEL_CENTER,
+                              QStringLiteral("Разгон до скорости"), &canvas, &fonts.m_lfImpact24);
         label.m_nRadius = kind.radius;
-        label.m_clrFrame = RGB(175, 183, 187);
+        label.m_clrFrame = kTileFace;
         if (!Save(canvas.grab().toImage(), QString::fromLatin1(kind.file)))
             return false;
     }

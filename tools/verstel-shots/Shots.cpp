@@ -11,6 +11,7 @@
 #include "dialogs/SetSpeedDlg.h"
 #include "gps/GpsFix.h"
 #include "platform/Cp1251.h"
+#include "platform/SharedFonts.h"
 #include "tools/verstel-shots/ShotPty.h"
 
 #include <QCoreApplication>
@@ -162,7 +163,8 @@ bool CShots::WriteDialogs()
     if (!Save(keypad, QStringLiteral("keypad.png")))
         return false;
 
-    CSetSpeedDlg speed;
+    const SharedFonts fonts = MakeSharedFonts();
+    CSetSpeedDlg speed(fonts);
     speed.m_nCity1 = theApp.m_nCityLimit1;
     speed.m_nCity2 = theApp.m_nCityLimit2;
     speed.m_nRoute1 = theApp.m_nRouteLimit1;
@@ -172,12 +174,12 @@ bool CShots::WriteDialogs()
     if (!Save(speed, QStringLiteral("speed-settings.png")))
         return false;
 
-    CSetAccelDlg accel;
+    CSetAccelDlg accel(fonts);
     accel.OnInitDialog();
     if (!Save(accel, QStringLiteral("accel-settings.png")))
         return false;
 
-    CSetGPSDlg gps;
+    CSetGPSDlg gps(fonts);
     gps.m_nPortNumber = 3;
     gps.m_dwPortSpeed = 9600;
     gps.OnInitDialog();
@@ -185,9 +187,9 @@ bool CShots::WriteDialogs()
         return false;
 
     // Measuring: 98 s at 36 km/h since "СТАРТ".
-    CSetOdomDlg odometer;
+    CSetOdomDlg odometer(fonts);
     odometer.OnInitDialog();
-    odometer.OnCommand(1025);
+    odometer.OnCommand(CSetOdomDlg::IDC_START);
     SystemTime t;
     t.wYear = 2024;
     t.wMonth = 5;
@@ -201,7 +203,7 @@ bool CShots::WriteDialogs()
     if (!Save(odometer, QStringLiteral("odometer-calibration.png")))
         return false;
 
-    CInfoAccelDlg results;
+    CInfoAccelDlg results(fonts);
     results.m_dTimeToSpeed = 7.36;
     results.m_dTimeToDistance = 15.04;
     results.m_nAltMin = -3;
@@ -210,7 +212,7 @@ bool CShots::WriteDialogs()
     if (!Save(results, QStringLiteral("run-results.png")))
         return false;
 
-    CAddCamDlg camera;
+    CAddCamDlg camera(fonts);
     camera.OnInitDialog();
     return Save(camera, QStringLiteral("new-camera.png"));
 }
