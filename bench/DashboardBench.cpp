@@ -3,6 +3,7 @@
 // dashboard with every changed tile re-rendered and repainted at once.
 #include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
+#include "gps/NmeaChecksum.h"
 
 #include <QApplication>
 
@@ -14,16 +15,6 @@
 
 namespace {
 
-std::string WithChecksum(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // The three sentences of fix n (tenths of a second) at a speed that changes every fix.
 std::string FixCycle(int n)
 {
@@ -32,9 +23,9 @@ std::string FixCycle(int n)
     char knots[16];
     std::snprintf(knots, sizeof knots, "%.1f", 10.0 + (n % 500) * 0.1);
     const std::string t(time);
-    return WithChecksum("GPGGA," + t + ",5545.2074,N,03737.1032,E,1,08,0.9," + std::to_string(140 + n % 20) + ".0,M,14.0,M,,")
-           + WithChecksum("GPRMC," + t + ",A,5545.2074,N,03737.1032,E," + knots + ",47.5,150624,,,A")
-           + WithChecksum(std::string("GPVTG,47.5,T,,M,") + knots + ",N,,K,A");
+    return FinishSentence("GPGGA," + t + ",5545.2074,N,03737.1032,E,1,08,0.9," + std::to_string(140 + n % 20) + ".0,M,14.0,M,,")
+           + FinishSentence("GPRMC," + t + ",A,5545.2074,N,03737.1032,E," + knots + ",47.5,150624,,,A")
+           + FinishSentence(std::string("GPVTG,47.5,T,,M,") + knots + ",N,,K,A");
 }
 
 // Sends every byte through the receiver and lets the dashboard handle each notification.

@@ -113,7 +113,7 @@ CVerstelDlg::~CVerstelDlg()
 {
     // Ended without OnClose (Escape, or a caller's EndDialog): the reader must not post to a
     // window that is gone.
-    if (theApp.m_gps.m_hWndNotify == static_cast<IGpsNotify*>(this))
+    if (theApp.m_gps.NotifyTarget() == static_cast<IGpsNotify*>(this))
         theApp.m_gps.Stop();
 }
 
@@ -238,37 +238,21 @@ void CVerstelDlg::OnGpsData(int kind)
 {
     const bool rmc = kind == GPSDATA_RMC;
     const bool position = rmc || kind == GPSDATA_GGA;
-    char szStatus[sizeof theApp.m_gps.m_szStatus];
-    double speed = 0.0;
-    SystemTime time;
-    int altitude = 0;
-    char szLat[kCoordBufferSize] = {};
-    char szLon[kCoordBufferSize] = {};
-    double course = 0.0;
-    {
-        // The reader may be storing the next sentence: take one sentence's values together.
-        std::lock_guard<std::mutex> guard(theApp.m_gps.m_lock);
-        const CGpsReceiver& gps = theApp.m_gps;
-        std::memcpy(szStatus, gps.m_szStatus, sizeof szStatus);
-        szStatus[sizeof szStatus - 1] = '\0';
-        if (rmc) {
-            speed = gps.m_fix.dSpeed;
-            time = gps.m_fix.stTime;
-            altitude = gps.m_fix.nAltitude;
-        }
-        if (position) {
-            FormatCoord(gps.m_fix.lat, 1, szLat, sizeof szLat);
-            FormatCoord(gps.m_fix.lon, 2, szLon, sizeof szLon);
-            course = gps.m_fix.dCourse;
-        }
-    }
+    // The reader may be storing the next sentence: one line's status and values, together.
+    const GpsSnapshot gps = theApp.m_gps.Snapshot();
+    const GpsFix& fix = gps.fix;
     if (rmc) {
-        FeedCalibration(speed, time);
-        m_trip.OnRmc(speed, time, altitude);
+        FeedCalibration(fix.dSpeed, fix.stTime);
+        m_trip.OnRmc(fix.dSpeed, fix.stTime, fix.nAltitude);
     }
-    if (position)
-        ShowPosition(szLat, szLon, course);
-    ShowStatus(szStatus);
+    if (position) {
+        char szLat[kCoordBufferSize] = {};
+        char szLon[kCoordBufferSize] = {};
+        FormatCoord(fix.lat, 1, szLat, sizeof szLat);
+        FormatCoord(fix.lon, 2, szLon, sizeof szLon);
+        ShowPosition(szLat, szLon, fix.dCourse);
+    }
+    ShowStatus(gps.szStatus);
 }
 
 void CVerstelDlg::FeedCalibration(double speed, const SystemTime& time)

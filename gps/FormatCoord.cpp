@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::size_t kMaxText = 16;
 
-// Whole minutes as the original's cast to int gives them, but defined for any double:
-// out of range and NaN give INT_MIN, as the x86 conversion does.
+// Whole minutes as a cast to int gives them (truncated toward zero), but defined for any
+// double: out of range and NaN give INT_MIN, as the x86 conversion does.
 int WholeMinutes(double minutes)
 {
     const double whole = std::trunc(minutes);

@@ -1,7 +1,8 @@
 #include "gps/GpsReceiver.h"
 
+#include "gps/NmeaChecksum.h"
+
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -16,11 +17,6 @@ constexpr const char kBadByte[] = READ_ERROR "(3)";
 #undef READ_ERROR
 
 constexpr auto kRetryPeriod = std::chrono::milliseconds(500);
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 } // namespace
 
@@ -113,17 +109,29 @@ bool CGpsReceiver::WaitRetryPeriod()
 
 void CGpsReceiver::SetStatus(const char* text)
 {
-    CopyStatus(text, std::strlen(text));
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        StoreStatus(text, std::strlen(text));
+    }
     Post(GPSDATA_STATUS);
 }
 
-void CGpsReceiver::CopyStatus(const char* text, std::size_t length)
+// With m_lock held.
+void CGpsReceiver::StoreStatus(const char* text, std::size_t length)
 {
     if (length > sizeof m_szStatus - 1)
         length = sizeof m_szStatus - 1;
-    std::lock_guard<std::mutex> guard(m_lock);
     std::memcpy(m_szStatus, text, length);
     m_szStatus[length] = '\0';
+}
+
+GpsSnapshot CGpsReceiver::Snapshot() const
+{
+    GpsSnapshot snapshot;
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::memcpy(snapshot.szStatus, m_szStatus, sizeof snapshot.szStatus);
+    snapshot.fix = m_fix;
+    return snapshot;
 }
 
 void CGpsReceiver::Post(int kind)
@@ -166,14 +174,19 @@ void CGpsReceiver::RejectLine()
 void CGpsReceiver::CompleteLine()
 {
     int kind = GPSDATA_STATUS;
-    if (m_nLineLength == 0 || m_szLine[m_nLineLength - 1] != '\r')
-        CopyStatus(kNoCr, sizeof kNoCr - 1);
-    else if (!VerifyChecksum())
-        CopyStatus(kBadChecksum, sizeof kBadChecksum - 1);
-    else {
-        // Set before decoding: every accepted sentence, known or not, becomes the status.
-        CopyStatus(m_szLine, m_nLineLength - 1);
-        kind = DecodeLine();
+    {
+        // A line's status and its values are stored under one lock, so that a reader never
+        // pairs this line's status with the previous line's values.
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_nLineLength == 0 || m_szLine[m_nLineLength - 1] != '\r')
+            StoreStatus(kNoCr, sizeof kNoCr - 1);
+        else if (!VerifyChecksum())
+            StoreStatus(kBadChecksum, sizeof kBadChecksum - 1);
+        else {
+            // Set before decoding: every accepted sentence, known or not, becomes the status.
+            StoreStatus(m_szLine, m_nLineLength - 1);
+            kind = DecodeLine();
+        }
     }
     ClearLine();
     Post(kind);
@@ -181,16 +194,5 @@ void CGpsReceiver::CompleteLine()
 
 bool CGpsReceiver::VerifyChecksum() const
 {
-    if (m_szLine[0] == '\0')
-        return false;
-    const char* star = std::strchr(m_szLine + 1, '*');
-    if (!star)
-        return false;
-    // The checksum is an XOR of all bytes between the first character and the '*'.
-    unsigned sum = 0;
-    for (const char* p = m_szLine + 1; p < star; ++p)
-        sum ^= static_cast<unsigned char>(*p);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", sum);
-    return star[1] != '\0' && LowerAscii(star[1]) == hex[0] && LowerAscii(star[2]) == hex[1];
+    return NmeaChecksumMatches(Line());
 }

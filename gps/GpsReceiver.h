@@ -9,15 +9,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 #include <thread>
+
+// The status text: at most 79 Windows-1251 characters and the terminating zero.
+constexpr std::size_t kGpsStatusSize = 80;
+
+// The receiver's status text and fix as they stood together at one moment.
+struct GpsSnapshot
+{
+    char szStatus[kGpsStatusSize] = {};  // Windows-1251, zero-terminated
+    GpsFix fix;
+};
 
 // The link to the GPS receiver: a reader thread that assembles NMEA lines from the
 // serial port, checks and decodes them into m_fix, keeps a status text and notifies per line.
 class CGpsReceiver
 {
 public:
-    // Lines of up to 127 characters, CR included, are accepted (the Part's 79 rejected the
-    // 82-character sentences NMEA 0183 allows and the 85-91 character ones RTK receivers send).
+    // Lines of up to 127 characters, CR included, are accepted: NMEA 0183 allows 82 (with
+    // CR LF), and RTK receivers send sentences of 85 to 91.
     static constexpr std::size_t kMaxLine = 127;
 
     CGpsReceiver();
@@ -41,10 +52,42 @@ public:
     // the reader does; the reader thread calls exactly this.
     void HandleByte(std::uint8_t byte);
 
-    // Guards m_szStatus and m_fix; the UI thread holds it while it copies them.
+    // The status text and the fix of the last line, copied under the lock: safe on any thread
+    // while the reader stores the next line, and never a status with another line's values.
+    GpsSnapshot Snapshot() const;
+
+    // For the thread that calls Start and Stop.
+    bool IsRunning() const { return m_hThread.joinable(); }  // a reader thread exists
+    bool IsPortOpen() const { return m_hPort.IsOpen(); }
+    int Baud() const { return m_nBaud; }
+    IGpsNotify* NotifyTarget() const { return m_hWndNotify; }
+
+private:
+    int ReadLoop();
+    void RunOpeningCycle();
+    bool WaitRetryPeriod();
+    void SetStatus(const char* text);
+    void StoreStatus(const char* text, std::size_t length);
+    void Post(int kind);
+
+    void AppendToLine(std::uint8_t byte);
+    void RejectLine();
+    void CompleteLine();
+    void ClearLine();
+    std::string_view Line() const { return {m_szLine, m_nLineLength}; }
+    bool VerifyChecksum() const;
+    // Decoding of the accepted line into m_fix (GpsDecode.cpp), with m_lock held: the kind,
+    // GPSDATA_*. Each parser applies what NmeaParse.h made of the line.
+    int DecodeLine();
+    int ParseGGA();
+    int ParseRMC();
+    int ParseVTG();
+
+    // Guards m_szStatus and m_fix: the reader holds it while it stores a line's status and
+    // values, Snapshot while it copies them.
     mutable std::mutex m_lock;
 
-    char m_szStatus[80] = {};           // Windows-1251, at most 79 characters
+    char m_szStatus[kGpsStatusSize] = {};  // Windows-1251, at most 79 characters
     GpsFix m_fix;
     char m_szLine[kMaxLine + 1] = {};   // the line being assembled (reader thread only)
     CSerialPort m_hPort;                // closed when !IsOpen()
@@ -54,25 +97,6 @@ public:
     unsigned m_uNotifyMsg = 0;
     std::thread m_hThread;              // not joinable when there is no reader
     std::atomic<bool> m_bRunning{false};
-
-    int ReadLoop();
-    void SetStatus(const char* text);
-    bool VerifyChecksum() const;
-    // Decoding of m_szLine into m_fix (GpsDecode.cpp): the kind, GPSDATA_*.
-    int DecodeLine();
-    int ParseGGA();
-    int ParseRMC();
-    int ParseVTG();
-
-private:
-    void RunOpeningCycle();
-    bool WaitRetryPeriod();
-    void AppendToLine(std::uint8_t byte);
-    void RejectLine();
-    void CompleteLine();
-    void ClearLine();
-    void CopyStatus(const char* text, std::size_t length);
-    void Post(int kind);
 
     std::size_t m_nLineLength = 0;      // characters in m_szLine
     std::mutex m_waitLock;              // with m_wake: the retry pause that Stop cuts short

@@ -19,13 +19,13 @@ locale_t CLocale()
 
 } // namespace
 
-CNmeaFields::CNmeaFields(const char* line)
+CNmeaFields::CNmeaFields(std::string_view line)
 {
-    // The fields end at the '*' that VerifyChecksum used: the first after the first character.
-    const char* star = line[0] ? std::strchr(line + 1, '*') : nullptr;
-    m_pEnd = star ? star : line + std::strlen(line);
-    if (static_cast<std::size_t>(m_pEnd - line) > kFirstField)
-        m_pNext = line + kFirstField;
+    // The fields end at the '*' the checksum test used: the first after the first character.
+    const std::size_t end = std::min(line.find('*', 1), line.size());
+    m_pEnd = line.data() + end;
+    if (end > kFirstField)
+        m_pNext = line.data() + kFirstField;
 }
 
 int CNmeaFields::Next()

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 // Walks the fields of an accepted NMEA line: they start after the address field
 // "$ttsss," and end at the '*' of the checksum. A field longer than 19 characters is cut to
@@ -9,7 +10,7 @@ class CNmeaFields
 public:
     static constexpr std::size_t kMaxField = 19;
 
-    explicit CNmeaFields(const char* line);
+    explicit CNmeaFields(std::string_view line);
 
     // Copies the next field into m_szField and returns its number (1 for the first field
     // after the sentence name), or 0 when there are no more fields.

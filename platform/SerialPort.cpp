@@ -22,8 +22,8 @@ void CloseFd(int& fd)
     fd = -1;
 }
 
-// Raw 8N1 at any speed. Hardware flow control stays as the driver reported it, as the
-// original left the DCB's flow control alone; software flow control would eat bytes.
+// Raw 8N1 at any speed. Hardware flow control (CRTSCTS) is left as the driver reported it;
+// software flow control is off, as it would eat the bytes 0x11 and 0x13.
 void MakeRaw(termios2& t, int baud)
 {
     t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);

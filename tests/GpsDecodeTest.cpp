@@ -1,14 +1,197 @@
-// DecodeLine, ParseGGA, ParseRMC, ParseVTG as a table: each row sends one sentence
-// after a known fix and states exactly which fields change.
+// The NMEA parsers as tables of sentences and what each carried, with no receiver; then a few
+// sentences through a receiver, to show which of the parsed values it stores in its fix.
 #include "GpsTestSupport.h"
+
+#include "gps/NmeaParse.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace gpstest;
 
 namespace {
+
+// The position of the sample sentences: 55°45.205' N, 37°37.100' E.
+const GpsCoord kSampleLat{55, 45.205, 'N'};
+const GpsCoord kSampleLon{37, 37.100, 'E'};
+const CoordUpdate kSampleLatUpdate{55, 45.205, 'N'};
+const CoordUpdate kSampleLonUpdate{37, 37.100, 'E'};
+const GpsCoord kEmptyCoord{0, 0.0, 0};
+const CoordUpdate kEmptyCoordUpdate{0, 0.0, '\0'};
+
+const char kSampleGga[] = "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r\n";
+const char kSampleRmc[] = "$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56\r\n";
+const char kSampleVtg[] = "$GPVTG,,T,,M,,N,,K,N*2C\r\n";
+
+void ExpectSameCoord(const GpsCoord& actual, const GpsCoord& expected)
+{
+    EXPECT_EQ(actual.byDegrees, expected.byDegrees);
+    EXPECT_DOUBLE_EQ(actual.dMinutes, expected.dMinutes);
+    EXPECT_EQ(static_cast<unsigned char>(actual.cHemisphere), static_cast<unsigned char>(expected.cHemisphere));
+}
+
+void ExpectSame(const std::optional<double>& actual, const std::optional<double>& expected, const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(actual.has_value(), expected.has_value());
+    if (expected) {
+        EXPECT_DOUBLE_EQ(*actual, *expected);
+    }
+}
+
+void ExpectSameCoord(const CoordUpdate& actual, const CoordUpdate& expected)
+{
+    EXPECT_EQ(actual.degrees, expected.degrees);
+    ExpectSame(actual.minutes, expected.minutes, "minutes");
+    EXPECT_EQ(actual.hemisphere, expected.hemisphere);
+}
+
+void ExpectSameTime(const SystemTime& actual, const SystemTime& expected)
+{
+    EXPECT_EQ(actual.wYear, expected.wYear);
+    EXPECT_EQ(actual.wMonth, expected.wMonth);
+    EXPECT_EQ(actual.wDayOfWeek, expected.wDayOfWeek);
+    EXPECT_EQ(actual.wDay, expected.wDay);
+    EXPECT_EQ(actual.wHour, expected.wHour);
+    EXPECT_EQ(actual.wMinute, expected.wMinute);
+    EXPECT_EQ(actual.wSecond, expected.wSecond);
+    EXPECT_EQ(actual.wMilliseconds, expected.wMilliseconds);
+}
+
+TEST(NmeaSentenceKind, ByCharacters4To6)
+{
+    struct Row { const char* name; std::string line; int kind; };
+    const Row rows[] = {
+        {"GGA", "$GPGGA,*00\r", GPSDATA_GGA},
+        {"any talker, lower case", "$xxgga,*00\r", GPSDATA_GGA},
+        {"mixed case", "$GPRmc,*00\r", GPSDATA_RMC},
+        {"no comma after the name", "$IIVTG*00\r", GPSDATA_VTG},
+        {"talker GN", Sentence("GNGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"), GPSDATA_GGA},
+        {"talker GL", Sentence("GLRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), GPSDATA_RMC},
+        {"proprietary sentence: the talker is not examined", "$PGRMC,*00\r", GPSDATA_RMC},
+        {"GSA is not decoded", "$GPGSA,*00\r", GPSDATA_STATUS},
+        {"GSV is not decoded", Sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00"), GPSDATA_STATUS},
+        {"name cut short", "$GPGG\r", GPSDATA_STATUS},
+        {"address too short to name a sentence", Sentence("GG"), GPSDATA_STATUS},
+        {"empty line", "", GPSDATA_STATUS},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NmeaSentenceKind(row.line), row.kind);
+    }
+}
+
+TEST(NmeaParseGga, Table)
+{
+    struct Row { const char* name; std::string line; GgaUpdate expected; };
+    const Row rows[] = {
+        {"sample GGA", kSampleGga, {1, kSampleLat, kSampleLon, 1234}},
+        {"fix quality 0", Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,0,07,1.2,1234.5,M,14.0,M,,"),
+         {0, kSampleLat, kSampleLon, 1234}},
+        {"talker GN", Sentence("GNGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"),
+         {1, kSampleLat, kSampleLon, 1234}},
+        {"hemisphere kept as received", Sentence("GPGGA,,5545.205,n,03737.100,\xC2,1,,,1,M"),
+         {1, {55, 45.205, 'n'}, {37, 37.1, '\xC2'}, 1}},
+        {"negative altitude", Sentence("GPGGA,,5545.205,N,03737.100,E,2,,,-12.3,M"), {2, kSampleLat, kSampleLon, -12}},
+        {"fix quality is its first character", Sentence("GPGGA,,5545.205,N,03737.100,E,60,,,7,M"),
+         {6, kSampleLat, kSampleLon, 7}},
+        {"fix quality not a number", Sentence("GPGGA,,5545.205,N,03737.100,E,X,,,7,M"), {0, kSampleLat, kSampleLon, 7}},
+        {"three-digit degrees and minutes of a longitude", Sentence("GPGGA,,0000.5,S,17959.999999,W,1,,,0,M"),
+         {1, {0, 0.5, 'S'}, {179, 59.999999, 'W'}, 0}},
+        {"empty position and quality 1", Sentence("GPGGA,,,,,,1,,,,"), {1, kEmptyCoord, kEmptyCoord, 0}},
+        {"empty quality", Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,,07,1.2,1234.5,M"),
+         {0, kSampleLat, kSampleLon, 1234}},
+        {"cut after the quality: altitude counts as empty", Sentence("GPGGA,,5545.205,N,03737.100,E,1"),
+         {1, kSampleLat, kSampleLon, 0}},
+        {"cut before the quality", Sentence("GPGGA,083559.25,5545.205,N"), {0, kSampleLat, kEmptyCoord, 0}},
+        {"without fields", Sentence("GPGGA"), {}},
+        {"the star right after the comma", Sentence("GPGGA,"), {}},
+        {"field over 19 characters is cut to 19", Sentence("GPGGA,,5545.205,N,03737.100,E,1,,,000000000000000001234,M"),
+         {1, kSampleLat, kSampleLon, 12}},
+        {"cutting a field keeps the numbering of the next ones",
+         Sentence("GPGGA,,5545.2050000000000000000000000000,S,03737.100,E,1,,,5,M"), {1, {55, 45.205, 'S'}, kSampleLon, 5}},
+        {"degrees wrap in 8 bits", Sentence("GPGGA,,5545.205,N,99937.100,E,1,,,0,M"),
+         {1, kSampleLat, {static_cast<std::uint8_t>(999), 37.1, 'E'}, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NmeaSentenceKind(row.line), GPSDATA_GGA);
+        const GgaUpdate gga = NmeaParseGga(row.line);
+        EXPECT_EQ(gga.quality, row.expected.quality);
+        ExpectSameCoord(gga.lat, row.expected.lat);
+        ExpectSameCoord(gga.lon, row.expected.lon);
+        EXPECT_EQ(gga.altitude, row.expected.altitude);
+    }
+}
+
+TEST(NmeaParseRmc, Table)
+{
+    const SystemTime sampleTime{2008, 6, 0, 15, 8, 35, 59, 250};
+    const double sampleSpeed = 10.0 * 1.852;
+    struct Row { const char* name; std::string line; RmcUpdate expected; };
+    const Row rows[] = {
+        {"sample RMC", kSampleRmc, {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, sampleSpeed, 45.0}},
+        {"status V", Sentence("GPRMC,083559.25,V,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
+         {false, sampleTime, kSampleLatUpdate, kSampleLonUpdate, sampleSpeed, 45.0}},
+        {"lower-case status a is not valid", Sentence("GPRMC,083559.25,a,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
+         {false, sampleTime, kSampleLatUpdate, kSampleLonUpdate, sampleSpeed, 45.0}},
+        {"talker GL", Sentence("GLRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
+         {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, sampleSpeed, 45.0}},
+        {"date 230394 is 2094", Sentence("GPRMC,083559,A,5545.205,N,03737.100,E,0,0,230394,,,A"),
+         {true, {2094, 3, 0, 23, 8, 35, 59, 0}, kSampleLatUpdate, kSampleLonUpdate, 0.0, 0.0}},
+        {"fraction .5", Sentence("GPRMC,235958.5,A,,,,,,,311299"),
+         {true, {2099, 12, 0, 31, 23, 59, 58, 500}, kEmptyCoordUpdate, kEmptyCoordUpdate, 0.0, 0.0}},
+        {"fraction .050 and 4 digits truncated", Sentence("GPRMC,000000.0509,A,,,,,,,010100"),
+         {true, {2000, 1, 0, 1, 0, 0, 0, 50}, kEmptyCoordUpdate, kEmptyCoordUpdate, 0.0, 0.0}},
+        {"without status", Sentence("GPRMC,083559.25"), {false, {2000, 0, 0, 0, 8, 35, 59, 250}, {}, {}, {}, {}}},
+        {"cut after the latitude", Sentence("GPRMC,083559.25,A,5545.205"),
+         {true, {2000, 0, 0, 0, 8, 35, 59, 250}, {55, 45.205, std::nullopt}, {}, {}, {}}},
+        {"empty date and time", Sentence("GPRMC,,A,5545.205,N,03737.100,E,,,,,,A"),
+         {true, {2000, 0, 0, 0, 0, 0, 0, 0}, kSampleLatUpdate, kSampleLonUpdate, 0.0, 0.0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NmeaSentenceKind(row.line), GPSDATA_RMC);
+        const RmcUpdate rmc = NmeaParseRmc(row.line);
+        EXPECT_EQ(rmc.valid, row.expected.valid);
+        ExpectSameTime(rmc.time, row.expected.time);
+        {
+            SCOPED_TRACE("lat");
+            ExpectSameCoord(rmc.lat, row.expected.lat);
+        }
+        {
+            SCOPED_TRACE("lon");
+            ExpectSameCoord(rmc.lon, row.expected.lon);
+        }
+        ExpectSame(rmc.speed, row.expected.speed, "speed");
+        ExpectSame(rmc.course, row.expected.course, "course");
+    }
+}
+
+TEST(NmeaParseVtg, Table)
+{
+    struct Row { const char* name; std::string line; VtgUpdate expected; };
+    const Row rows[] = {
+        {"sample VTG with empty fields", kSampleVtg, {0.0, 0.0}},
+        {"lower-case sentence", Sentence("gpvtg,054.7,t,034.4,m,005.5,n,010.2,k"), {54.7, 5.5 * 1.852}},
+        {"malformed numbers read as 0", Sentence("GPVTG,x1,T,,M,-,N,,K"), {0.0, 0.0}},
+        {"cut after the course", Sentence("GPVTG,054.7"), {54.7, std::nullopt}},
+        {"without fields", Sentence("GPVTG"), {}},
+        {"bytes above 0x7F in numbers", Sentence("GPVTG,\xB0" "12,T,,M,7\xFF,N,,K"), {0.0, 7 * 1.852}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NmeaSentenceKind(row.line), GPSDATA_VTG);
+        const VtgUpdate vtg = NmeaParseVtg(row.line);
+        ExpectSame(vtg.course, row.expected.course, "course");
+        ExpectSame(vtg.speed, row.expected.speed, "speed");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The receiver stores what a parser gave, by the sentence's rules.
 
 // The fix every row starts from: values no row's sentence carries.
 const std::string kBase[] = {
@@ -30,148 +213,80 @@ GpsFix BaseFix()
 
 void ExpectSameFix(const GpsFix& actual, const GpsFix& expected)
 {
-    EXPECT_EQ(actual.stTime.wYear, expected.stTime.wYear);
-    EXPECT_EQ(actual.stTime.wMonth, expected.stTime.wMonth);
-    EXPECT_EQ(actual.stTime.wDayOfWeek, expected.stTime.wDayOfWeek);
-    EXPECT_EQ(actual.stTime.wDay, expected.stTime.wDay);
-    EXPECT_EQ(actual.stTime.wHour, expected.stTime.wHour);
-    EXPECT_EQ(actual.stTime.wMinute, expected.stTime.wMinute);
-    EXPECT_EQ(actual.stTime.wSecond, expected.stTime.wSecond);
-    EXPECT_EQ(actual.stTime.wMilliseconds, expected.stTime.wMilliseconds);
-    for (const auto& [name, a, e] : {std::tuple{"lat", actual.lat, expected.lat}, std::tuple{"lon", actual.lon, expected.lon}}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(a.byDegrees, e.byDegrees);
-        EXPECT_DOUBLE_EQ(a.dMinutes, e.dMinutes);
-        EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(a.cHemisphere)),
-                  static_cast<int>(static_cast<unsigned char>(e.cHemisphere)));
+    ExpectSameTime(actual.stTime, expected.stTime);
+    {
+        SCOPED_TRACE("lat");
+        ExpectSameCoord(actual.lat, expected.lat);
+    }
+    {
+        SCOPED_TRACE("lon");
+        ExpectSameCoord(actual.lon, expected.lon);
     }
     EXPECT_DOUBLE_EQ(actual.dSpeed, expected.dSpeed);
     EXPECT_DOUBLE_EQ(actual.dCourse, expected.dCourse);
     EXPECT_EQ(actual.nAltitude, expected.nAltitude);
 }
 
-struct Row
+TEST(GpsDecode, ReceiverStoresWhatTheSentenceRulesAllow)
 {
-    const char* name;
-    std::string line;                       // with '$', checksum, CR LF
-    int kind;
-    std::function<void(GpsFix&)> change;    // applied to BaseFix(): the expected fix
-};
-
-const auto kNoChange = [](GpsFix&) {};
-
-void SpecLatLon(GpsFix& f)
-{
-    f.lat = {55, 45.205, 'N'};
-    f.lon = {37, 37.100, 'E'};
-}
-
-const Row kRows[] = {
-    // The reference sentences of the decoder.
-    {"reference GGA", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r\n", 1,
-     [](GpsFix& f) { SpecLatLon(f); f.nAltitude = 1234; }},
-    {"GGA fix quality 0", Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,0,07,1.2,1234.5,M,14.0,M,,"), 1, kNoChange},
-    {"reference RMC", "$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56\r\n", 2,
-     [](GpsFix& f) { f.stTime = {2008, 6, 0, 15, 8, 35, 59, 250}; SpecLatLon(f); f.dSpeed = 10.0 * 1.852; f.dCourse = 45.0; }},
-    {"RMC status V", Sentence("GPRMC,083559.25,V,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), 2, kNoChange},
-    {"RMC date 230394 is 2094", Sentence("GPRMC,083559,A,5545.205,N,03737.100,E,0,0,230394,,,A"), 2,
-     [](GpsFix& f) { f.stTime = {2094, 3, 0, 23, 8, 35, 59, 0}; SpecLatLon(f); f.dSpeed = 0; f.dCourse = 0; }},
-    {"reference VTG empty", "$GPVTG,,T,,M,,N,,K,N*2C\r\n", 4, [](GpsFix& f) { f.dSpeed = 0; f.dCourse = 0; }},
-    {"GSV is not decoded", Sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00"), 0, kNoChange},
-    // Talkers and case.
-    {"talker GN", Sentence("GNGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"), 1,
-     [](GpsFix& f) { SpecLatLon(f); f.nAltitude = 1234; }},
-    {"talker GL RMC", Sentence("GLRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), 2,
-     [](GpsFix& f) { f.stTime = {2008, 6, 0, 15, 8, 35, 59, 250}; SpecLatLon(f); f.dSpeed = 10.0 * 1.852; f.dCourse = 45.0; }},
-    {"lower-case sentence", Sentence("gpvtg,054.7,t,034.4,m,005.5,n,010.2,k"), 4,
-     [](GpsFix& f) { f.dCourse = 54.7; f.dSpeed = 5.5 * 1.852; }},
-    {"lower-case status a is not valid", Sentence("GPRMC,083559.25,a,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), 2, kNoChange},
-    {"hemisphere kept as received", Sentence("GPGGA,,5545.205,n,03737.100,\xC2,1,,,1,M"), 1,
-     [](GpsFix& f) { f.lat = {55, 45.205, 'n'}; f.lon = {37, 37.1, '\xC2'}; f.nAltitude = 1; }},
-    // Numbers.
-    {"negative altitude", Sentence("GPGGA,,5545.205,N,03737.100,E,2,,,-12.3,M"), 1,
-     [](GpsFix& f) { SpecLatLon(f); f.nAltitude = -12; }},
-    {"fix quality is its first character", Sentence("GPGGA,,5545.205,N,03737.100,E,60,,,7,M"), 1,
-     [](GpsFix& f) { SpecLatLon(f); f.nAltitude = 7; }},
-    {"fix quality not a number", Sentence("GPGGA,,5545.205,N,03737.100,E,X,,,7,M"), 1, kNoChange},
-    {"RMC fraction .5", Sentence("GPRMC,235958.5,A,,,,,,,311299"), 2,
-     [](GpsFix& f) { f.stTime = {2099, 12, 0, 31, 23, 59, 58, 500}; f.lat = {0, 0.0, 0}; f.lon = {0, 0.0, 0}; f.dSpeed = 0; f.dCourse = 0; }},
-    {"RMC fraction .050 and 4 digits truncated", Sentence("GPRMC,000000.0509,A,,,,,,,010100"), 2,
-     [](GpsFix& f) { f.stTime = {2000, 1, 0, 1, 0, 0, 0, 50}; f.lat = {0, 0.0, 0}; f.lon = {0, 0.0, 0}; f.dSpeed = 0; f.dCourse = 0; }},
-    {"three-digit degrees and minutes of a longitude", Sentence("GPGGA,,0000.5,S,17959.999999,W,1,,,0,M"), 1,
-     [](GpsFix& f) { f.lat = {0, 0.5, 'S'}; f.lon = {179, 59.999999, 'W'}; f.nAltitude = 0; }},
-    {"malformed numbers read as 0", Sentence("GPVTG,x1,T,,M,-,N,,K"), 4, [](GpsFix& f) { f.dCourse = 0; f.dSpeed = 0; }},
-    // Empty fields and sentences cut short.
-    {"GGA with empty position and quality 1", Sentence("GPGGA,,,,,,1,,,,"), 1,
-     [](GpsFix& f) { f.lat = {0, 0.0, 0}; f.lon = {0, 0.0, 0}; f.nAltitude = 0; }},
-    {"GGA with empty quality", Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,,07,1.2,1234.5,M"), 1, kNoChange},
-    {"GGA cut after the quality: altitude counts as empty", Sentence("GPGGA,,5545.205,N,03737.100,E,1"), 1,
-     [](GpsFix& f) { SpecLatLon(f); f.nAltitude = 0; }},
-    {"GGA cut before the quality", Sentence("GPGGA,083559.25,5545.205,N"), 1, kNoChange},
-    {"GGA without fields", Sentence("GPGGA"), 1, kNoChange},
-    {"GGA with the star right after the comma", Sentence("GPGGA,"), 1, kNoChange},
-    {"RMC without status", Sentence("GPRMC,083559.25"), 2, kNoChange},
-    {"RMC cut after the latitude", Sentence("GPRMC,083559.25,A,5545.205"), 2,
-     [](GpsFix& f) { f.stTime = {2000, 0, 0, 0, 8, 35, 59, 250}; f.lat.byDegrees = 55; f.lat.dMinutes = 45.205; }},
-    {"RMC with empty date and time", Sentence("GPRMC,,A,5545.205,N,03737.100,E,,,,,,A"), 2,
-     [](GpsFix& f) { f.stTime = {2000, 0, 0, 0, 0, 0, 0, 0}; SpecLatLon(f); f.dSpeed = 0; f.dCourse = 0; }},
-    {"VTG cut after the course", Sentence("GPVTG,054.7"), 4, [](GpsFix& f) { f.dCourse = 54.7; }},
-    {"VTG without fields", Sentence("GPVTG"), 4, kNoChange},
-    {"address too short to name a sentence", Sentence("GG"), 0, kNoChange},
-    // Bad input.
-    {"field over 19 characters is cut to 19", Sentence("GPGGA,,5545.205,N,03737.100,E,1,,,000000000000000001234,M"), 1,
-     [](GpsFix& f) { SpecLatLon(f); f.nAltitude = 12; }},
-    {"cutting a field keeps the numbering of the next ones", Sentence("GPGGA,,5545.2050000000000000000000000000,S,03737.100,E,1,,,5,M"), 1,
-     [](GpsFix& f) { SpecLatLon(f); f.lat.cHemisphere = 'S'; f.nAltitude = 5; }},
-    {"bytes above 0x7F in numbers", Sentence("GPVTG,\xB0" "12,T,,M,7\xFF,N,,K"), 4, [](GpsFix& f) { f.dCourse = 0; f.dSpeed = 7 * 1.852; }},
-    {"degrees wrap in 8 bits", Sentence("GPGGA,,5545.205,N,99937.100,E,1,,,0,M"), 1,
-     [](GpsFix& f) { SpecLatLon(f); f.lon.byDegrees = static_cast<std::uint8_t>(999); f.nAltitude = 0; }},
-};
-
-TEST(GpsDecode, Table)
-{
-    for (const Row& row : kRows) {
+    struct Row
+    {
+        const char* name;
+        std::string line;                     // with '$', checksum, CR LF
+        int kind;
+        std::function<void(GpsFix&)> change; // applied to BaseFix(): the expected fix
+    };
+    const auto noChange = [](GpsFix&) {};
+    const Row rows[] = {
+        {"GGA with a fix stores position and altitude", kSampleGga, GPSDATA_GGA,
+         [](GpsFix& f) { f.lat = kSampleLat; f.lon = kSampleLon; f.nAltitude = 1234; }},
+        {"GGA with fix quality 0 stores nothing",
+         Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,0,07,1.2,1234.5,M,14.0,M,,"), GPSDATA_GGA, noChange},
+        {"GGA cut short stores empty fields", Sentence("GPGGA,,,,,,1"), GPSDATA_GGA,
+         [](GpsFix& f) { f.lat = kEmptyCoord; f.lon = kEmptyCoord; f.nAltitude = 0; }},
+        {"valid RMC stores time, position, speed and course", kSampleRmc, GPSDATA_RMC,
+         [](GpsFix& f) {
+             f.stTime = {2008, 6, 0, 15, 8, 35, 59, 250};
+             f.lat = kSampleLat;
+             f.lon = kSampleLon;
+             f.dSpeed = 10.0 * 1.852;
+             f.dCourse = 45.0;
+         }},
+        {"RMC with status V stores nothing",
+         Sentence("GPRMC,083559.25,V,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), GPSDATA_RMC, noChange},
+        {"RMC cut after the latitude keeps the fields it lacks", Sentence("GPRMC,083559.25,A,5545.205"), GPSDATA_RMC,
+         [](GpsFix& f) { f.stTime = {2000, 0, 0, 0, 8, 35, 59, 250}; f.lat.byDegrees = 55; f.lat.dMinutes = 45.205; }},
+        {"VTG with empty fields stores zeros", kSampleVtg, GPSDATA_VTG, [](GpsFix& f) { f.dSpeed = 0; f.dCourse = 0; }},
+        {"VTG cut after the course stores only the course", Sentence("GPVTG,054.7"), GPSDATA_VTG,
+         [](GpsFix& f) { f.dCourse = 54.7; }},
+        {"GSV stores nothing", Sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00"), GPSDATA_STATUS, noChange},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CGpsReceiver rx;
         CRecorder rec(rx);
         for (const std::string& base : kBase)
             Feed(rx, Sentence(base));
-        ExpectSameFix(rx.m_fix, BaseFix());
+        ExpectSameFix(rx.Snapshot().fix, BaseFix());
         rx.SetNotifyTarget(&rec, WM_GPSDATA);
         Feed(rx, row.line);
         ASSERT_EQ(rec.Count(), 1u);
-        EXPECT_EQ(rec.Notes()[0].kind, row.kind);
-        EXPECT_EQ(rec.Notes()[0].status, row.line.substr(0, std::min<std::size_t>(row.line.size() - 2, 79)));
+        const Note note = rec.Notes()[0];
+        EXPECT_EQ(note.kind, row.kind);
+        EXPECT_EQ(note.status, row.line.substr(0, row.line.size() - 2));
         GpsFix expected = BaseFix();
         row.change(expected);
-        ExpectSameFix(rx.m_fix, expected);
+        ExpectSameFix(note.fix, expected);
     }
 }
 
 TEST(GpsDecode, InitialFix)
 {
-    const CGpsReceiver rx;
-    EXPECT_EQ(rx.m_fix.stTime.wYear, 1900);
-    EXPECT_EQ(rx.m_fix.lat.cHemisphere, 'N');
-    EXPECT_EQ(rx.m_fix.lon.cHemisphere, 'E');
-    EXPECT_STREQ(rx.m_szStatus, "");
-}
-
-// The reader calls DecodeLine on the accepted line, which still ends with CR.
-TEST(GpsDecode, DecodeLineDispatchesOnCharacters4To6)
-{
-    struct Case { const char* line; int kind; };
-    const Case cases[] = {
-        {"$GPGGA,*00\r", 1}, {"$xxgga,*00\r", 1}, {"$GPRmc,*00\r", 2}, {"$IIVTG*00\r", 4},
-        {"$GPGSA,*00\r", 0}, {"$GPGG\r", 0}, {"", 0},
-        {"$PGRMC,*00\r", 2},  // the talker is not examined, not even for a proprietary sentence
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        CGpsReceiver rx;
-        std::snprintf(rx.m_szLine, sizeof rx.m_szLine, "%s", c.line);
-        EXPECT_EQ(rx.DecodeLine(), c.kind);
-    }
+    const GpsSnapshot initial = CGpsReceiver().Snapshot();
+    EXPECT_EQ(initial.fix.stTime.wYear, 1900);
+    EXPECT_EQ(initial.fix.lat.cHemisphere, 'N');
+    EXPECT_EQ(initial.fix.lon.cHemisphere, 'E');
+    EXPECT_STREQ(initial.szStatus, "");
 }
 
 } // namespace

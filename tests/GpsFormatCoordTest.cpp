@@ -13,9 +13,9 @@ TEST(GpsFormatCoord, Table)
 {
     struct Row { const char* name; GpsCoord coord; int selector; const char* utf8; };
     const Row rows[] = {
-        {"reference latitude", {55, 45.205, 'N'}, 1, "55°45'12.3'' СШ"},
-        {"reference longitude of 16 characters", {137, 45.205, 'E'}, 2, "137°45'12.3'' ВД"},
-        {"reference unknown hemisphere", {37, 0.0, 'X'}, 2, "37°0'0.0'' Д"},
+        {"latitude north", {55, 45.205, 'N'}, 1, "55°45'12.3'' СШ"},
+        {"longitude east of 16 characters", {137, 45.205, 'E'}, 2, "137°45'12.3'' ВД"},
+        {"unknown hemisphere letter", {37, 0.0, 'X'}, 2, "37°0'0.0'' Д"},
         {"45.9999 minutes show 60.0 seconds", {55, 45.9999, 'N'}, 1, "55°45'60.0'' СШ"},
         {"south", {33, 51.5, 'S'}, 1, "33°51'30.0'' ЮШ"},
         {"west", {70, 39.25, 'W'}, 2, "70°39'15.0'' ЗД"},

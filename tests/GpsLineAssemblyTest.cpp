@@ -2,9 +2,10 @@
 // and bad input: NUL bytes, bytes above 0x7F, megabytes of random bytes.
 #include "GpsTestSupport.h"
 
+#include "gps/NmeaChecksum.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
 using namespace gpstest;
@@ -33,6 +34,7 @@ TEST(GpsLineAssembly, Table)
     const std::string gga = Sentence(kGga);
     const std::string long127 = Sentence(kGga + std::string(127 - 5 - kGga.size(), '9'));
     const std::string high = Sentence("GPTXT,\xC0\xFF\x80,\xB0");
+    const std::string withoutDollar = "X" + gga.substr(1);
     const Row rows[] = {
         {"valid GGA", gga, {{1, WithoutCrLf(gga)}}},
         {"lower-case checksum digits", Sentence(kGga, true), {{1, WithoutCrLf(Sentence(kGga, true))}}},
@@ -47,6 +49,11 @@ TEST(GpsLineAssembly, Table)
         {"space", "$GPGGA, 1\r\n", {{0, ReadError(3)}, {0, ReadError(2)}}},
         {"NUL byte", std::string("$GPGGA,\0,1\r\n", 12), {{0, ReadError(3)}, {0, ReadError(2)}}},
         {"control bytes in a row", "\x01\x02\n", {{0, ReadError(3)}, {0, ReadError(3)}, {0, ReadError(1)}}},
+        // The checksum skips the first character: a sentence without its '$' passes only if
+        // the bad byte emptied the line in front of it.
+        {"space empties the line at once", "$GPGGA,0835 " + withoutDollar, {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
+        {"tab empties the line at once", "$GPGGA,0835\t" + withoutDollar, {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
+        {"NUL empties the line at once", std::string("$GPGGA,0835\0", 12) + withoutDollar, {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
         {"dollar restarts silently", "$GPRMC,12$GPG$" + gga.substr(1), {{1, WithoutCrLf(gga)}}},
         {"junk before the first dollar", "garbage" + gga, {{1, WithoutCrLf(gga)}}},
         {"bytes above 0x7F are kept and checked", high, {{0, WithoutCrLf(high)}}},
@@ -68,7 +75,10 @@ TEST(GpsLineAssembly, Table)
             EXPECT_EQ(notes[i].kind, row.notes[i].kind) << i;
             EXPECT_EQ(notes[i].status, row.notes[i].status) << i;
         }
-        EXPECT_STREQ(rx.m_szLine, "");
+        // Every row ends with its LF, which leaves the line empty.
+        Feed(rx, withoutDollar);
+        ASSERT_EQ(rec.Count(), notes.size() + 1);
+        EXPECT_EQ(rec.Notes().back().status, "X" + kGga + "*5E") << "the line was left empty";
     }
 }
 
@@ -76,31 +86,45 @@ TEST(GpsLineAssembly, BadLinesNeverChangeTheFix)
 {
     CGpsReceiver rx;
     Feed(rx, "$" + kGga + "*00\r\n$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A\n");
+    const GpsFix fix = rx.Snapshot().fix;
     const GpsFix initial;
-    EXPECT_EQ(rx.m_fix.nAltitude, initial.nAltitude);
-    EXPECT_EQ(rx.m_fix.stTime, initial.stTime);
-    EXPECT_EQ(rx.m_fix.dSpeed, initial.dSpeed);
+    EXPECT_EQ(fix.nAltitude, initial.nAltitude);
+    EXPECT_EQ(fix.stTime, initial.stTime);
+    EXPECT_EQ(fix.dSpeed, initial.dSpeed);
 }
 
-TEST(GpsLineAssembly, VerifyChecksumOnTheAssembledLine)
+// The checksum test on a line as assembled, still ending with CR.
+TEST(NmeaChecksum, MatchesTable)
 {
-    struct Case { const char* name; const char* line; bool ok; };
+    struct Case { const char* name; std::string line; bool ok; };
     const Case cases[] = {
-        {"reference GGA", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r", true},
+        {"sample GGA", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r", true},
         {"lower case", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5e\r", true},
         {"nothing to XOR", "$*00\r", true},
         {"first character is skipped whatever it is", "X*00\r", true},
+        {"bytes above 0x7F take part", "$\xC0\xFF*3F\r", true},
         {"wrong", "$GPVTG,,T,,M,,N,,K,N*2D\r", false},
+        {"digits of another sum", "$GPVTG,,T,,M,,N,,K,N*C2\r", false},
+        {"a digit that is not hex", "$GPVTG,,T,,M,,N,,K,N*2G\r", false},
+        {"one digit before the CR", "$*0\r", false},
         {"empty line", "", false},
         {"star is the first character", "*00\r", false},
         {"star at the end", "$GP*", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CGpsReceiver rx;
-        std::snprintf(rx.m_szLine, sizeof rx.m_szLine, "%s", c.line);
-        EXPECT_EQ(rx.VerifyChecksum(), c.ok);
+        EXPECT_EQ(NmeaChecksumMatches(c.line), c.ok);
     }
+}
+
+// What a receiver sends: the checksums of the sample sentences, upper-case hex, CR LF.
+TEST(NmeaChecksum, FinishSentence)
+{
+    EXPECT_EQ(FinishSentence("GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"),
+              "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r\n");
+    EXPECT_EQ(FinishSentence("GPVTG,,T,,M,,N,,K,N"), "$GPVTG,,T,,M,,N,,K,N*2C\r\n");
+    EXPECT_EQ(FinishSentence(""), "$*00\r\n");
+    EXPECT_EQ(NmeaChecksum("GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), 0x56);
 }
 
 // Random bytes, weighted towards the characters of NMEA so that many lines get far; a real
@@ -134,7 +158,6 @@ TEST(GpsLineAssembly, MegabytesOfRandomBytes)
         for (const char c : bytes)
             lfs += c == '\n';
         Feed(rx, bytes);
-        ASSERT_LE(std::strlen(rx.m_szLine), CGpsReceiver::kMaxLine);
     }
     for (const Note& note : rec.Notes()) {
         ASSERT_LE(note.status.size(), 79u);

@@ -1,10 +1,12 @@
-// CGpsReceiver through a real pseudo-terminal: the reader thread, the opening cycle, line
-// assembly as it meets a port, and the stop protocol.
+// CGpsReceiver through a real pseudo-terminal: the reader thread, the opening cycle, bytes
+// reaching line assembly unchanged, and the stop protocol; snapshots while a reader stores lines.
 #include "GpsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
+#include <string>
 #include <thread>
 
 using namespace gpstest;
@@ -63,131 +65,82 @@ TEST_F(GpsLink, FirstTwoNotificationsAreOpenErrorThenWaitingAbout500msLater)
     const auto gap = notes[1].when - notes[0].when;
     EXPECT_GE(gap, 490ms);
     EXPECT_LT(gap, 800ms);
-    EXPECT_TRUE(m_rx.m_hPort.IsOpen());
+    EXPECT_TRUE(m_rx.IsPortOpen());
 }
 
-TEST_F(GpsLink, ValidGgaGivesKind1AndTheLineWithoutCrAsStatus)
+// Line assembly itself is checked from memory (GpsLineAssemblyTest); through a real port every
+// byte must reach it unchanged: no CR turned into LF, no 8th bit stripped, no byte taken as a
+// control character (XON/XOFF, interrupt, end of file, erase) and no echo.
+TEST_F(GpsLink, BytesArriveUnchangedThroughThePort)
 {
-    StartReady();
-    m_pty.Write(Sentence(kGga));
-    const std::vector<Note> notes = After(1);
-    EXPECT_EQ(notes[0].kind, GPSDATA_GGA);
-    EXPECT_EQ(notes[0].status, "$" + kGga + "*5E");
-    EXPECT_EQ(notes[0].fix.nAltitude, 1234);
-    EXPECT_EQ(notes[0].fix.lat.byDegrees, 55);
-}
+    std::string bytes = Sentence(kGga) + Sentence(kGga, /*lowerHex=*/true);
+    bytes += Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A");
+    bytes += Sentence("GNVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    bytes += Sentence("GPTXT,\xC0\xFF\x80,\xB0\x7F") + Sentence("GP\rXX,1");  // 8-bit, DEL, a CR inside
+    bytes += "$GPGGA,1\n\n\r\n";                                              // LF without CR, CR LF alone
+    bytes += "$GPGGA,0835" + std::string("\x03\x04\x11\x13\x1A\t", 6) + std::string(1, '\0');
+    bytes += "X" + Sentence(kGga).substr(1);
+    bytes += Sentence(kGga + std::string(127 - 5 - kGga.size(), '9'));           // 127 characters
+    bytes += "$GPRMC,0835$GPGG$" + Sentence(kGga).substr(1);
 
-TEST_F(GpsLink, LfWithoutCrAndALoneLfGiveError1)
-{
+    CGpsReceiver memory;
+    CRecorder expected(memory);
+    memory.SetNotifyTarget(&expected, WM_GPSDATA);
+    Feed(memory, bytes);
+    const std::vector<Note> wanted = expected.Notes();
+    ASSERT_EQ(wanted.size(), 19u) << "one per LF and per control byte";
+
     StartReady();
-    std::string noCr = Sentence(kGga);
-    noCr.erase(noCr.size() - 2, 1);
-    m_pty.Write(noCr + "\n");
-    const std::vector<Note> notes = After(2);
-    ASSERT_EQ(notes.size(), 2u);
-    for (const Note& note : notes) {
-        EXPECT_EQ(note.kind, GPSDATA_STATUS);
-        EXPECT_EQ(note.status, ReadError(1));
-        EXPECT_EQ(note.fix.nAltitude, 0) << "a bad line never changes the fix";
+    m_pty.Write(bytes);
+    const std::vector<Note> notes = After(wanted.size());
+    ASSERT_EQ(notes.size(), wanted.size());
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(notes[i].kind, wanted[i].kind);
+        EXPECT_EQ(notes[i].status, wanted[i].status);
+        EXPECT_EQ(notes[i].fix.stTime, wanted[i].fix.stTime);
+        EXPECT_EQ(notes[i].fix.nAltitude, wanted[i].fix.nAltitude);
+        EXPECT_EQ(notes[i].fix.dSpeed, wanted[i].fix.dSpeed);
     }
-}
-
-TEST_F(GpsLink, BadOrMissingChecksumGivesError2AndEitherHexCasePasses)
-{
-    StartReady();
-    const std::string vtg = "GPVTG,054.7,T,034.4,M,005.5,N,010.2,K";
-    std::string wrong = Sentence(vtg);
-    wrong[wrong.size() - 3] = wrong[wrong.size() - 3] == '0' ? '1' : '0';
-    m_pty.Write(wrong);
-    m_pty.Write("$" + vtg + "\r\n");            // no '*'
-    m_pty.Write(Sentence(kGga, /*lowerHex=*/false));
-    m_pty.Write(Sentence("GPGGA,1,2,S,3,E,1,,,7,M", /*lowerHex=*/true));  // checksum 3b: a letter
-    const std::vector<Note> notes = After(4);
-    EXPECT_EQ(notes[0].status, ReadError(2));
-    EXPECT_EQ(notes[0].kind, GPSDATA_STATUS);
-    EXPECT_EQ(notes[1].status, ReadError(2));
-    EXPECT_EQ(notes[1].kind, GPSDATA_STATUS);
-    EXPECT_EQ(notes[2].kind, GPSDATA_GGA);
-    EXPECT_EQ(notes[3].kind, GPSDATA_GGA);
-    EXPECT_EQ(notes[3].fix.nAltitude, 7);
-}
-
-TEST_F(GpsLink, SpaceOrControlByteGivesError3AtOnceAndClearsTheLine)
-{
-    StartReady();
-    for (const std::string& bad : {std::string(" "), std::string("\x01"), std::string(1, '\0'), std::string("\t")}) {
-        SCOPED_TRACE(static_cast<int>(bad[0]));
-        const std::size_t before = m_rec.Count();
-        m_pty.Write("$GPGGA,0835" + bad);  // no LF: the error must come at once
-        ASSERT_TRUE(m_rec.WaitForCount(before + 1));
-        EXPECT_EQ(m_rec.Notes()[before].status, ReadError(3));
-        EXPECT_EQ(m_rec.Notes()[before].kind, GPSDATA_STATUS);
-        // The line is empty now: a sentence without its '$' passes, as the checksum skips the
-        // first character; any left-over "$GPGGA,0835" in front would make it fail.
-        m_pty.Write("X" + Sentence(kGga).substr(1));
-        ASSERT_TRUE(m_rec.WaitForCount(before + 2));
-        EXPECT_EQ(m_rec.Notes()[before + 1].kind, GPSDATA_GGA);
-        EXPECT_EQ(m_rec.Notes()[before + 1].status, "X" + kGga + "*5E");
-    }
-}
-
-TEST_F(GpsLink, DollarInTheMiddleRestartsTheLineSilently)
-{
-    StartReady();
-    m_pty.Write("$GPRMC,0835$GPGG$" + Sentence(kGga).substr(1));
-    const std::vector<Note> notes = After(1);
-    EXPECT_EQ(notes[0].kind, GPSDATA_GGA);
-    EXPECT_EQ(notes[0].status, "$" + kGga + "*5E");
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(m_rec.Count(), 3u) << "no message for the dropped partial lines";
-}
-
-// 127 characters with CR are accepted (NMEA allows 82 with CR LF and RTK receivers send up to 91);
-// the status keeps the first 79.
-TEST_F(GpsLink, LineOf127CharactersIsAcceptedAnd128thCharacterGivesError3)
-{
-    StartReady();
-    std::string body = "GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,";
-    body += std::string(127 - 1 - 1 - 3 - body.size(), '7');  // $ + body + *hh + CR = 127
-    const std::string line = Sentence(body);
-    ASSERT_EQ(line.size(), 128u);  // 127 characters and the LF
-    m_pty.Write(line);
-    const std::vector<Note> first = After(1);
-    EXPECT_EQ(first[0].kind, GPSDATA_GGA);
-    EXPECT_EQ(first[0].status, line.substr(0, 79));
-
-    m_pty.Write(line.substr(0, 127));  // the full line without its LF
-    m_pty.Write("Z");                  // the 128th character
-    const std::vector<Note> second = After(2);
-    EXPECT_EQ(second[1].status, ReadError(3));
-    m_pty.Write("\n");                 // the line was emptied: a lone LF
-    const std::vector<Note> third = After(3);
-    EXPECT_EQ(third[2].status, ReadError(1));
-}
-
-TEST_F(GpsLink, UnknownSentenceBecomesTheStatusWithKind0)
-{
-    StartReady();
-    const std::string gsv = "GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00";
-    m_pty.Write(Sentence(gsv));
-    const std::vector<Note> notes = After(1);
-    EXPECT_EQ(notes[0].kind, GPSDATA_STATUS);
-    EXPECT_EQ(notes[0].status, Sentence(gsv).substr(0, Sentence(gsv).size() - 2));
 }
 
 TEST_F(GpsLink, WithoutATargetLinesAreStillDecodedButNothingIsPosted)
 {
     m_rx.Start(kPort, 4800, nullptr, WM_GPSDATA);
-    const auto status = [this] {
-        std::lock_guard<std::mutex> guard(m_rx.m_lock);
-        return std::string(m_rx.m_szStatus);
-    };
+    const auto status = [this] { return std::string(m_rx.Snapshot().szStatus); };
     ASSERT_TRUE(WaitUntil([&] { return status() == Waiting(); }));
     m_pty.Write(Sentence(kGga));
     ASSERT_TRUE(WaitUntil([&] { return status() == "$" + kGga + "*5E"; }));
-    std::lock_guard<std::mutex> guard(m_rx.m_lock);
-    EXPECT_EQ(m_rx.m_fix.nAltitude, 1234);
+    EXPECT_EQ(m_rx.Snapshot().fix.nAltitude, 1234);
     EXPECT_EQ(m_rec.Count(), 0u);
+}
+
+// A reader thread stores line after line while this thread takes snapshots: the altitude in
+// every GGA status must be the altitude of the fix taken with it.
+TEST(GpsSnapshot, NeverPairsALinesStatusWithAnotherLinesValues)
+{
+    CGpsReceiver rx;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        for (int altitude = 1; altitude <= 50000; ++altitude)
+            Feed(rx, Sentence("GPGGA,,5545.205,N,03737.100,E,1,,," + std::to_string(altitude) + ",M"));
+        done = true;
+    });
+    int checked = 0;
+    int mismatched = 0;
+    while (!done) {
+        const GpsSnapshot snapshot = rx.Snapshot();
+        const std::string status = snapshot.szStatus;
+        const std::size_t from = status.find(",,,");
+        if (from == std::string::npos)
+            continue;
+        ++checked;
+        mismatched += std::stoi(status.substr(from + 3)) != snapshot.fix.nAltitude;
+    }
+    reader.join();
+    EXPECT_EQ(mismatched, 0) << "of " << checked;
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(rx.Snapshot().fix.nAltitude, 50000);
 }
 
 TEST_F(GpsLink, StopWhileWaitingForAByteReturnsWithin100ms)
@@ -197,9 +150,8 @@ TEST_F(GpsLink, StopWhileWaitingForAByteReturnsWithin100ms)
     const auto start = Clock::now();
     m_rx.Stop();
     EXPECT_LT(Clock::now() - start, 100ms);
-    EXPECT_FALSE(m_rx.m_hPort.IsOpen());
-    EXPECT_FALSE(m_rx.m_hThread.joinable());
-    EXPECT_FALSE(m_rx.m_bRunning);
+    EXPECT_FALSE(m_rx.IsPortOpen());
+    EXPECT_FALSE(m_rx.IsRunning());
 }
 
 TEST_F(GpsLink, StopDuringTheRetryPauseReturnsWithin100ms)
@@ -249,7 +201,7 @@ TEST_F(GpsLink, TwoHundredStartStopCyclesLeaveNoDescriptorOrThread)
         else if (i % 3 == 0)
             std::this_thread::yield();
         m_rx.Stop();
-        ASSERT_FALSE(m_rx.m_hPort.IsOpen());
+        ASSERT_FALSE(m_rx.IsPortOpen());
     }
     EXPECT_EQ(CountOpenFds(), fds);
     EXPECT_TRUE(WaitUntil([&] { return CountThreads() == threads; }, 1s)) << CountThreads();

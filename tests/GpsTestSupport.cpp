@@ -1,7 +1,9 @@
 #include "GpsTestSupport.h"
 
+#include "gps/NmeaChecksum.h"
 #include "platform/Cp1251.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +24,11 @@ std::string ReadError(int n) { return Utf8ToCp1251("Ошибка чтения и
 
 std::string Sentence(const std::string& body, bool lowerHex)
 {
-    unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, lowerHex ? "%02x" : "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
+    std::string sentence = FinishSentence(body);
+    if (lowerHex)
+        for (std::size_t i = sentence.size() - 4; i < sentence.size() - 2; ++i)
+            sentence[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(sentence[i])));
+    return sentence;
 }
 
 void Feed(CGpsReceiver& receiver, const std::string& bytes)
@@ -44,11 +45,9 @@ void CRecorder::PostGpsData(unsigned msg, int kind)
     note.msg = msg;
     note.kind = kind;
     note.when = Clock::now();
-    {
-        std::lock_guard<std::mutex> guard(m_receiver.m_lock);
-        note.status = m_receiver.m_szStatus;
-        note.fix = m_receiver.m_fix;
-    }
+    const GpsSnapshot snapshot = m_receiver.Snapshot();
+    note.status = snapshot.szStatus;
+    note.fix = snapshot.fix;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_notes.push_back(note);

@@ -36,8 +36,8 @@ struct Note
     Clock::time_point when;
 };
 
-// Records every notification with a copy of the receiver's status and fix, taken under its
-// lock at once; counts the ones that come after MarkStopped().
+// Records every notification with the receiver's snapshot taken at once; counts the ones that
+// come after MarkStopped().
 class CRecorder : public IGpsNotify
 {
 public:

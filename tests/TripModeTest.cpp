@@ -1,6 +1,8 @@
 // verstel-nmea --trip, run as a real program in its own working directory.
 #include "AppTripTestDir.h"
 
+#include "gps/NmeaChecksum.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -43,12 +45,7 @@ std::string Rmc(int second, double knots)
 {
     char body[128];
     std::snprintf(body, sizeof body, "GPRMC,1200%02d.00,A,4807.038,N,01131.000,E,%.1f,90.0,010524,,,A", second, knots);
-    unsigned sum = 0;
-    for (const char* p = body; *p; ++p)
-        sum ^= static_cast<unsigned char>(*p);
-    char line[160];
-    std::snprintf(line, sizeof line, "$%s*%02X\r\n", body, sum);
-    return line;
+    return FinishSentence(body);
 }
 
 // Standstill, then 20, 50, 80, 100 km/h at 1 s steps, then 120 km/h to second 20.

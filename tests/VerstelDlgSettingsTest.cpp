@@ -277,7 +277,7 @@ TEST_F(VerstelDlgSettingsTest, GpsSettingsWithANewSpeedAreStored)
     Tap(m_dash->m_btnStatus);
     EXPECT_EQ(theApp.m_nBaudRate, 9600);
     EXPECT_EQ(IniValue("GPS"), "5,9600");
-    EXPECT_EQ(theApp.m_gps.m_nBaud, 9600);
+    EXPECT_EQ(theApp.m_gps.Baud(), 9600);
     ASSERT_TRUE(WaitFor([&] { return m_dash->m_strStatus == kWaiting; }));
 }
 

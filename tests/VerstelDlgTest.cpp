@@ -715,14 +715,14 @@ TEST_F(VerstelDlgTest, CloseStopsTimerAndReader)
     ASSERT_TRUE(Send(Rmc("120000", "20.000")));
     ASSERT_EQ(m_dlg->m_trip.m_speedControl.m_nWarnLevel, 2);
     ASSERT_TRUE(WaitFor([&] { return !m_player.plays.empty(); }));
-    ASSERT_TRUE(theApp.m_gps.m_hThread.joinable());
+    ASSERT_TRUE(theApp.m_gps.IsRunning());
     const int threadsOpen = gpstest::CountThreads();
 
     EXPECT_TRUE(m_dlg->close());
     EXPECT_FALSE(m_dlg->isVisible());
     EXPECT_EQ(m_dlg->result(), IDCANCEL);
     EXPECT_EQ(m_dlg->m_nTimerId, 0);
-    EXPECT_FALSE(theApp.m_gps.m_hThread.joinable());
+    EXPECT_FALSE(theApp.m_gps.IsRunning());
     EXPECT_TRUE(gpstest::WaitUntil([&] { return gpstest::CountThreads() == threadsOpen - 1; }));
 
     const int handled = m_dlg->handled;
@@ -741,7 +741,7 @@ TEST_F(VerstelDlgTest, DashboardEndedWithoutCloseStillStopsTheReader)
     QTest::keyClick(m_dlg.get(), Qt::Key_Escape);
     EXPECT_FALSE(m_dlg->isVisible());
     m_dlg.reset();
-    EXPECT_FALSE(theApp.m_gps.m_hThread.joinable());
+    EXPECT_FALSE(theApp.m_gps.IsRunning());
     EXPECT_TRUE(gpstest::WaitUntil([&] { return gpstest::CountThreads() == threadsOpen - 1; }));
 }
 

@@ -5,7 +5,7 @@ verstel_add_test(OdometerTest SOURCES OdometerTest.cpp LIBS verstel_trip LABELS 
 verstel_add_test(AccelMeterTest SOURCES AccelMeterTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(SpeedControlTest SOURCES SpeedControlTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripComputerTest SOURCES TripComputerTest.cpp LIBS verstel_trip LABELS trip)
-verstel_add_test(TripModeTest SOURCES TripModeTest.cpp LIBS verstel_platform LABELS trip tools)
+verstel_add_test(TripModeTest SOURCES TripModeTest.cpp LIBS verstel_gps LABELS trip tools)
 target_compile_definitions(TripModeTest PRIVATE
   VERSTEL_NMEA_PATH="$<TARGET_FILE:verstel-nmea>"
   VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives"

@@ -1,7 +1,8 @@
 #include "NmeaSentences.h"
 
-#include "NmeaChecksum.h"
 #include "UtcTime.h"
+
+#include "gps/NmeaChecksum.h"
 
 #include <cmath>
 #include <cstdio>

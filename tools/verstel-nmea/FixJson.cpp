@@ -7,8 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -94,12 +92,6 @@ std::string FixJson(int kind, const char* status, const GpsFix& fix, std::option
 
 std::string ReceiverJson(const CGpsReceiver& receiver, int kind, std::optional<long long> tMs)
 {
-    char status[sizeof receiver.m_szStatus];
-    GpsFix fix;
-    {
-        std::lock_guard<std::mutex> guard(receiver.m_lock);
-        std::memcpy(status, receiver.m_szStatus, sizeof status);
-        fix = receiver.m_fix;
-    }
-    return FixJson(kind, status, fix, tMs);
+    const GpsSnapshot snapshot = receiver.Snapshot();
+    return FixJson(kind, snapshot.szStatus, snapshot.fix, tMs);
 }

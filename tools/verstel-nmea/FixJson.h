@@ -13,6 +13,6 @@ std::string FixJson(int kind, const char* status, const GpsFix& fix,
 
 class CGpsReceiver;
 
-// FixJson of the receiver's status text and fix, copied under its lock as the dashboard does.
+// FixJson of the receiver's snapshot: its status text and fix, taken together as the dashboard does.
 std::string ReceiverJson(const CGpsReceiver& receiver, int kind,
                          std::optional<long long> tMs = std::nullopt);

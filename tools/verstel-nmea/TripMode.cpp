@@ -145,11 +145,7 @@ int RunTripMode(int argc, char** argv)
         for (; !queue.m_kinds.empty(); queue.m_kinds.pop_front()) {
             if (queue.m_kinds.front() != GPSDATA_RMC)
                 continue;
-            GpsFix fix;
-            {
-                std::lock_guard lock(receiver.m_lock);
-                fix = receiver.m_fix;
-            }
+            const GpsFix fix = receiver.Snapshot().fix;
             trip.OnRmc(fix.dSpeed, fix.stTime, fix.nAltitude);
             PrintFix(fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);
         }

@@ -10,6 +10,7 @@
 #include "dialogs/SetOdomDlg.h"
 #include "dialogs/SetSpeedDlg.h"
 #include "gps/GpsFix.h"
+#include "gps/NmeaChecksum.h"
 #include "platform/Cp1251.h"
 #include "platform/SharedFonts.h"
 #include "tools/verstel-shots/ShotPty.h"
@@ -42,28 +43,18 @@ bool WaitFor(const std::function<bool()>& cond)
     return true;
 }
 
-std::string Checksummed(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // A standing start in town: a few seconds of speeding up from a standstill, short of the
 // run's 100 km/h so that no results dialog comes up.
 std::vector<std::string> SampleDrive()
 {
     const char* knots[] = {"0.0", "0.0", "5.2", "11.0", "16.5", "21.3", "25.6", "28.9", "30.9"};
     std::vector<std::string> lines;
-    lines.push_back(Checksummed("GPGGA,094500.00,5545.2050,N,03737.1000,E,1,09,0.9,156.0,M,14.0,M,,"));
+    lines.push_back(FinishSentence("GPGGA,094500.00,5545.2050,N,03737.1000,E,1,09,0.9,156.0,M,14.0,M,,"));
     for (int i = 0; i < 9; ++i) {
         char body[128];
         std::snprintf(body, sizeof body, "GPRMC,0945%02d.00,A,5545.%04d,N,03737.%04d,E,%s,47.5,170524,,,A",
                       i, 2050 + i * 3, 1000 + i * 4, knots[i]);
-        lines.push_back(Checksummed(body));
+        lines.push_back(FinishSentence(body));
     }
     return lines;
 }

@@ -1,0 +1,148 @@
+#include "gps/NmeaParse.h"
+
+#include "gps/NmeaFields.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr double kKmPerKnot = 1.852;
+
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Characters 4 to 6 of the line, after '$' and the two talker letters, in any case.
+bool SentenceIs(std::string_view line, const char* name)
+{
+    if (line.size() < 6)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (UpperAscii(line[3 + i]) != name[i])
+            return false;
+    return true;
+}
+
+// ddmm.mmm for a latitude (2 degree digits), dddmm.mmm for a longitude (3); degrees in 8 bits.
+std::uint8_t Degrees(const char* field, std::size_t degreeDigits)
+{
+    return static_cast<std::uint8_t>(NmeaIntPrefix(field, degreeDigits));
+}
+
+double Minutes(const char* field, std::size_t degreeDigits)
+{
+    return std::strlen(field) > degreeDigits ? NmeaDouble(field + degreeDigits) : 0.0;
+}
+
+void ReadCoord(const char* field, std::size_t degreeDigits, CoordUpdate& coord)
+{
+    coord.degrees = Degrees(field, degreeDigits);
+    coord.minutes = Minutes(field, degreeDigits);
+}
+
+// The digits after the decimal point as whole milliseconds, truncated: .5, .50, .500 give 500.
+std::uint16_t Milliseconds(const char* field)
+{
+    const char* dot = std::strchr(field, '.');
+    int ms = 0;
+    if (dot)
+        for (int i = 1, scale = 100; scale > 0 && dot[i] >= '0' && dot[i] <= '9'; ++i, scale /= 10)
+            ms += (dot[i] - '0') * scale;
+    return static_cast<std::uint16_t>(ms);
+}
+
+// Two digits from position pos on (hhmmss, ddmmyy), 0 when the field is shorter.
+std::uint16_t Pair(const char* field, std::size_t pos)
+{
+    return static_cast<std::uint16_t>(std::strlen(field) > pos ? NmeaIntPrefix(field + pos, 2) : 0);
+}
+
+} // namespace
+
+void CoordUpdate::ApplyTo(GpsCoord& coord) const
+{
+    if (degrees)
+        coord.byDegrees = *degrees;
+    if (minutes)
+        coord.dMinutes = *minutes;
+    if (hemisphere)
+        coord.cHemisphere = *hemisphere;
+}
+
+int NmeaSentenceKind(std::string_view line)
+{
+    if (SentenceIs(line, "GGA"))
+        return GPSDATA_GGA;
+    if (SentenceIs(line, "RMC"))
+        return GPSDATA_RMC;
+    if (SentenceIs(line, "VTG"))
+        return GPSDATA_VTG;
+    return GPSDATA_STATUS;
+}
+
+// $--GGA,hhmmss.ss,ddmm.mm,N,dddmm.mm,E,quality,satellites,hdop,altitude,M,geoid,M,age,station*hh
+GgaUpdate NmeaParseGga(std::string_view line)
+{
+    GgaUpdate gga;
+    CNmeaFields fields(line);
+    while (const int n = fields.Next()) {
+        const char* f = fields.m_szField;
+        switch (n) {
+        case 2: gga.lat.byDegrees = Degrees(f, 2); gga.lat.dMinutes = Minutes(f, 2); break;
+        case 3: gga.lat.cHemisphere = f[0]; break;
+        case 4: gga.lon.byDegrees = Degrees(f, 3); gga.lon.dMinutes = Minutes(f, 3); break;
+        case 5: gga.lon.cHemisphere = f[0]; break;
+        case 6: gga.quality = NmeaIntPrefix(f, 1); break;
+        case 9: gga.altitude = NmeaInt(f); break;
+        default: break;
+        }
+    }
+    return gga;
+}
+
+// $--RMC,hhmmss.ss,status,ddmm.mm,N,dddmm.mm,E,knots,course,ddmmyy,variation,E,mode*hh
+RmcUpdate NmeaParseRmc(std::string_view line)
+{
+    RmcUpdate rmc;
+    CNmeaFields fields(line);
+    while (const int n = fields.Next()) {
+        const char* f = fields.m_szField;
+        switch (n) {
+        case 1:
+            rmc.time.wHour = Pair(f, 0);
+            rmc.time.wMinute = Pair(f, 2);
+            rmc.time.wSecond = Pair(f, 4);
+            rmc.time.wMilliseconds = Milliseconds(f);
+            break;
+        case 2: rmc.valid = f[0] == 'A'; break;
+        case 3: ReadCoord(f, 2, rmc.lat); break;
+        case 4: rmc.lat.hemisphere = f[0]; break;
+        case 5: ReadCoord(f, 3, rmc.lon); break;
+        case 6: rmc.lon.hemisphere = f[0]; break;
+        case 7: rmc.speed = NmeaDouble(f) * kKmPerKnot; break;
+        case 8: rmc.course = NmeaDouble(f); break;
+        case 9:
+            rmc.time.wDay = Pair(f, 0);
+            rmc.time.wMonth = Pair(f, 2);
+            rmc.time.wYear = static_cast<std::uint16_t>(2000 + Pair(f, 4));
+            break;
+        default: break;
+        }
+    }
+    return rmc;
+}
+
+// $--VTG,course,T,course,M,knots,N,kmh,K,mode*hh
+VtgUpdate NmeaParseVtg(std::string_view line)
+{
+    VtgUpdate vtg;
+    CNmeaFields fields(line);
+    while (const int n = fields.Next()) {
+        if (n == 1)
+            vtg.course = NmeaDouble(fields.m_szField);
+        else if (n == 5)
+            vtg.speed = NmeaDouble(fields.m_szField) * kKmPerKnot;
+    }
+    return vtg;
+}
