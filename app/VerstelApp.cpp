@@ -39,10 +39,7 @@ CVerstelApp::CVerstelApp(const std::string& workDir)
 
 void CVerstelApp::Init(const std::string& workDir)
 {
-    m_strAppDir = workDir;
-    if (m_strAppDir.size() > 1 && m_strAppDir.back() == '/')
-        m_strAppDir.pop_back();
-    m_strIniPath = (m_strAppDir == "/" ? "" : m_strAppDir) + "/Verstel.ini";
+    SetWorkDir(workDir);
     ReadGpsSettings();
     ReadSpeedSettings();
     ReadSpeedControl();
@@ -86,6 +83,21 @@ bool CVerstelApp::WriteKey(const SettingKey& key)
 {
     const std::string text = FormatSetting(key.szFormat, TargetsOf(*this, key));
     return CProfileFile(m_strIniPath).WriteString(kSettingsSection, key.szKey, text);
+}
+
+void CVerstelApp::SetWorkDir(const std::string& workDir)
+{
+    m_strAppDir = workDir;
+    if (m_strAppDir.size() > 1 && m_strAppDir.back() == '/')
+        m_strAppDir.pop_back();
+    m_strIniPath = (m_strAppDir == "/" ? "" : m_strAppDir) + "/Verstel.ini";
+}
+
+void CVerstelApp::ResetSettings(const std::string& workDir)
+{
+    SetWorkDir(workDir);
+    for (const SettingKey& key : kSettingKeys)
+        ScanSetting(key.szFormat, key.szDefault, TargetsOf(*this, key));
 }
 
 void CVerstelApp::ReadGpsSettings()

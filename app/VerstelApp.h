@@ -19,6 +19,10 @@ public:
     CVerstelApp(const CVerstelApp&) = delete;
     CVerstelApp& operator=(const CVerstelApp&) = delete;
 
+    // A fresh installation in workDir: that working directory and its settings file, and
+    // every setting at the value its key has when the file lacks it. Reads no file.
+    void ResetSettings(const std::string& workDir);
+
     void ReadGpsSettings();
     void ReadSpeedSettings();
     void ReadSpeedControl();
@@ -58,6 +62,7 @@ public:
 
 private:
     void Init(const std::string& workDir);
+    void SetWorkDir(const std::string& workDir);
     void ReadKey(const SettingKey& key);
     bool WriteKey(const SettingKey& key);
     void FillFonts();

@@ -27,19 +27,8 @@ protected:
 // directory, no results dialog in the way of the runs driven there.
 inline void UseTestSettings(const std::string& workDir, int port, int baud)
 {
-    theApp.m_strAppDir = workDir;
-    theApp.m_strIniPath = workDir + "/Verstel.ini";
+    theApp.ResetSettings(workDir);
     theApp.m_nComPort = port;
     theApp.m_nBaudRate = baud;
-    theApp.m_nCityLimit1 = 60;
-    theApp.m_nCityLimit2 = 120;
-    theApp.m_nRouteLimit1 = 90;
-    theApp.m_nRouteLimit2 = 150;
-    theApp.m_nSound1 = 1;
-    theApp.m_nSound2 = 1;
-    theApp.m_nSpeedControl = 0;
-    theApp.m_nAccelSpeed = 100;
-    theApp.m_nAccelDistance = 402;
     theApp.m_nAccelShowTime = 0;
-    theApp.m_dOdometerFactor = 1.0;
 }

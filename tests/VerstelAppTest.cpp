@@ -133,6 +133,19 @@ TEST(VerstelAppTest, UsesTheWorkingDirectory)
     EXPECT_EQ(app.m_nBaudRate, 57600);
 }
 
+TEST(VerstelAppTest, ResetSettingsGivesAFreshInstallationWithoutReading)
+{
+    CTestDir from, to;
+    WriteBytes(from.File("Verstel.ini"), "[Config]\nGPS=7,57600\nCity=1,2\nRoute=3,4\nSound=0,0\n"
+                                         "SpeedContr=2\nOdometr=1.5\nAccel=1,2,3\n");
+    CVerstelApp app(from.Path());
+    WriteBytes(to.File("Verstel.ini"), "[Config]\nGPS=9,9600\n");
+    app.ResetSettings(to.Path() + "/");
+    ExpectSettings(app, Settings{});
+    EXPECT_EQ(app.m_strAppDir, to.Path());
+    EXPECT_EQ(app.m_strIniPath, to.File("Verstel.ini"));
+}
+
 TEST(VerstelAppTest, WritersGiveExactLines)
 {
     CTestDir dir;

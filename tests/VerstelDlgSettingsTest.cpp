@@ -60,9 +60,6 @@ class VerstelDlgSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_saved = Settings::Current();
-        m_savedDir = theApp.m_strAppDir;
-        m_savedIni = theApp.m_strIniPath;
         m_dir = std::make_unique<gpstest::CTempWorkDir>();
         m_pty = std::make_unique<gpstest::CPty>();
         m_dir->Link("com" + std::to_string(kPort), m_pty->SlaveName());
@@ -82,22 +79,6 @@ protected:
         theApp.m_gps.Stop();
         m_pty.reset();
         m_dir.reset();
-        const Settings s = m_saved;
-        theApp.m_nComPort = s.port;
-        theApp.m_nBaudRate = s.baud;
-        theApp.m_nCityLimit1 = s.city1;
-        theApp.m_nCityLimit2 = s.city2;
-        theApp.m_nRouteLimit1 = s.route1;
-        theApp.m_nRouteLimit2 = s.route2;
-        theApp.m_nSound1 = s.sound1;
-        theApp.m_nSound2 = s.sound2;
-        theApp.m_nSpeedControl = s.mode;
-        theApp.m_nAccelSpeed = s.accelSpeed;
-        theApp.m_nAccelDistance = s.accelDistance;
-        theApp.m_nAccelShowTime = s.showTime;
-        theApp.m_dOdometerFactor = s.factor;
-        theApp.m_strAppDir = m_savedDir;
-        theApp.m_strIniPath = m_savedIni;
     }
 
     // Writes an RMC on the receiver's side and waits until the dashboard has handled it.
@@ -133,9 +114,6 @@ protected:
         return index < tile.m_lines.size() ? tile.m_lines[index].text : QString();
     }
 
-    Settings m_saved{};
-    std::string m_savedDir;
-    std::string m_savedIni;
     std::unique_ptr<gpstest::CTempWorkDir> m_dir;
     std::unique_ptr<gpstest::CPty> m_pty;
     std::unique_ptr<TestDashboard> m_dash;

@@ -62,24 +62,11 @@ std::vector<std::string> SampleDrive()
 // The settings of a fresh installation, whatever the current directory's file says.
 void UseDefaultSettings(const std::string& dir)
 {
-    const CVerstelApp fresh(dir);
+    // The settings file of the temporary directory: nothing the tool does is written elsewhere.
+    theApp.ResetSettings(dir);
     theApp.m_nComPort = kPort;
-    theApp.m_nBaudRate = fresh.m_nBaudRate;
-    theApp.m_nCityLimit1 = fresh.m_nCityLimit1;
-    theApp.m_nCityLimit2 = fresh.m_nCityLimit2;
-    theApp.m_nRouteLimit1 = fresh.m_nRouteLimit1;
-    theApp.m_nRouteLimit2 = fresh.m_nRouteLimit2;
-    theApp.m_nSound1 = fresh.m_nSound1;
-    theApp.m_nSound2 = fresh.m_nSound2;
-    theApp.m_nSpeedControl = 1;   // town, so that the speed tile shows its colour
-    theApp.m_nAccelSpeed = fresh.m_nAccelSpeed;
-    theApp.m_nAccelDistance = fresh.m_nAccelDistance;
-    theApp.m_nAccelShowTime = fresh.m_nAccelShowTime;
-    theApp.m_dOdometerFactor = fresh.m_dOdometerFactor;
-    // Nothing the tool does is written to a settings file, nor played.
-    theApp.m_strAppDir = dir;
-    theApp.m_strIniPath = dir + "/Verstel.ini";
-    theApp.m_pSoundPlayer = nullptr;
+    theApp.m_nSpeedControl = 1;        // town, so that the speed tile shows its colour
+    theApp.m_pSoundPlayer = nullptr;   // nothing is played
 }
 
 }  // namespace
