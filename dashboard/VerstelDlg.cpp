@@ -1,5 +1,6 @@
 #include "dashboard/VerstelDlg.h"
 
+#include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "dialogs/InfoAccelDlg.h"
 #include "dialogs/SetOdomDlg.h"
@@ -101,12 +102,21 @@ QString LineText(const LineSpec& line)
     return FormatNumber("%d%s", theApp.*line.pNumber, line.szText);
 }
 
+// A warning sound of the working directory; null plays nothing.
+void PlayWarning(const char* fileName)
+{
+    if (fileName == nullptr || theApp.m_pSoundPlayer == nullptr)
+        return;
+    theApp.m_pSoundPlayer->PlaySound(theApp.m_strAppDir + "/" + fileName);
+}
+
 } // namespace
 
 CVerstelDlg::CVerstelDlg() : CMyDialog(IDD_VERSTEL_DIALOG), m_trip(this)
 {
     m_hIcon = LoadIconResource(IDR_MAINFRAME);
     m_trip.m_accel.m_onRunEnded = [this](const AccelRunResults& results) { ShowRunResults(results); };
+    PushTripSettings(theApp, m_trip);
 }
 
 CVerstelDlg::~CVerstelDlg()
@@ -164,6 +174,8 @@ void CVerstelDlg::OnCommand(int nID)
     switch (nID) {
     case IDC_SPEED:
         ShowSpeedMode(m_trip.m_speedControl.CycleSpeedMode());
+        theApp.m_nSpeedControl = m_trip.m_speedControl.Mode();
+        theApp.WriteSpeedControl();
         break;
     case IDC_SPEED_MAX:
         m_trip.ResetMaxSpeed();
@@ -396,6 +408,6 @@ void CVerstelDlg::resizeEvent(QResizeEvent* event)
 void CVerstelDlg::timerEvent(QTimerEvent* event)
 {
     if (m_nTimerId != 0 && event->timerId() == m_nTimerId)
-        m_trip.m_speedControl.OnWarningTimer();
+        PlayWarning(m_trip.m_speedControl.OnWarningTimer());
     CMyDialog::timerEvent(event);
 }

@@ -2,6 +2,7 @@
 // written and applied only when the dialog ends with IDOK.
 #include "dashboard/VerstelDlg.h"
 
+#include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "dialogs/AddCamDlg.h"
 #include "dialogs/SetAccelDlg.h"
@@ -31,7 +32,7 @@ void CVerstelDlg::OnSpeedSettings()
     theApp.m_nSound2 = dlg.m_nSoundOn2;
     theApp.WriteSpeedSettings();
     // The speed tile's colour follows at the next fix.
-    m_trip.m_speedControl.ApplyConfirmedLimits();
+    m_trip.m_speedControl.ApplyConfirmedLimits(SpeedLimitsOf(theApp));
 }
 
 void CVerstelDlg::OnOdometerSettings()
@@ -86,4 +87,5 @@ void CVerstelDlg::OnAccelSettings()
     SetLine(m_btnRunDistance, 0, FormatNumber("%d м", theApp.m_nAccelDistance), theApp.m_lfTimes18);
     // A run in progress ends at the new targets; the best times stay.
     m_trip.SetRunTargets(theApp.m_nAccelSpeed, theApp.m_nAccelDistance);
+    m_trip.SetRunShowTime(theApp.m_nAccelShowTime);
 }

@@ -1,7 +1,5 @@
 #include "trip/AccelMeter.h"
 
-#include "app/VerstelApp.h"
-
 #include "AppTripTime.h"
 
 #include <gtest/gtest.h>
@@ -49,14 +47,7 @@ std::vector<Fix> Join(std::vector<Fix> a, const std::vector<Fix>& b)
     return a;
 }
 
-class AccelMeterTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { theApp.m_nAccelShowTime = 3000; }
-    void TearDown() override { theApp.m_nAccelShowTime = 3000; }
-};
-
-TEST_F(AccelMeterTest, RunsAsTable)
+TEST(AccelMeterTest, RunsAsTable)
 {
     const MeterCase cases[] = {
         {"0-100 in 3.0 s on the 1 s sequence", 100.0, 402.0, 3000,
@@ -76,6 +67,8 @@ TEST_F(AccelMeterTest, RunsAsTable)
          CAccelMeter::ACCEL_RUNNING, 2 * kSecond, kNone, 2 * kSecond, {}},
         {"show time 0 shows nothing but keeps the times", 50.0, 20.0, 0,
          {{0, 0}, {1, 36}, {2, 54}, {3, 54}}, CAccelMeter::ACCEL_IDLE, 1 * kSecond, 2 * kSecond, 2 * kSecond, {}},
+        {"negative show time shows nothing", 50.0, 20.0, -1,
+         {{0, 0}, {1, 36}, {2, 54}, {3, 54}}, CAccelMeter::ACCEL_IDLE, 1 * kSecond, 2 * kSecond, 2 * kSecond, {}},
         {"a finished run needs a new standstill", 50.0, 20.0, 3000,
          {{0, 0}, {1, 36}, {2, 54}, {3, 54}, {4, 10}, {5, 60}},
          CAccelMeter::ACCEL_IDLE, 1 * kSecond, 2 * kSecond, 2 * kSecond, {{1.0, 2.0, 0, 0, 3000}}},
@@ -90,8 +83,8 @@ TEST_F(AccelMeterTest, RunsAsTable)
     };
     for (const MeterCase& c : cases) {
         SCOPED_TRACE(c.name);
-        theApp.m_nAccelShowTime = c.showTime;
         CAccelMeter meter;
+        meter.m_nShowTime = c.showTime;
         meter.m_dTargetSpeed = c.targetSpeed;
         meter.m_dTargetDistance = c.targetDistance;
         std::vector<AccelRunResults> shown;
@@ -113,7 +106,7 @@ TEST_F(AccelMeterTest, RunsAsTable)
     }
 }
 
-TEST_F(AccelMeterTest, RunStartsAtTheFirstMovingFix)
+TEST(AccelMeterTest, RunStartsAtTheFirstMovingFix)
 {
     CAccelMeter meter;
     meter.Update(0, 0.0, At(0));
@@ -126,7 +119,7 @@ TEST_F(AccelMeterTest, RunStartsAtTheFirstMovingFix)
     EXPECT_EQ(meter.m_odo.m_dFactor, 1.0);
 }
 
-TEST_F(AccelMeterTest, Acceleration)
+TEST(AccelMeterTest, Acceleration)
 {
     CAccelMeter meter;
     EXPECT_EQ(meter.Update(0, 50.0, At(0)), 0.0);
@@ -136,7 +129,7 @@ TEST_F(AccelMeterTest, Acceleration)
     EXPECT_DOUBLE_EQ(meter.Update(0, 32.0, At(2.5)), 10.0);  // backwards: sign flips, not corrected
 }
 
-TEST_F(AccelMeterTest, AltitudeClimbThenDrop)
+TEST(AccelMeterTest, AltitudeClimbThenDrop)
 {
     CAccelMeter meter;
     meter.m_dTargetSpeed = 50.0;
@@ -153,7 +146,7 @@ TEST_F(AccelMeterTest, AltitudeClimbThenDrop)
     EXPECT_EQ(shown[0].nAltMax, 5);
 }
 
-TEST_F(AccelMeterTest, AbsurdAltitudesSaturate)
+TEST(AccelMeterTest, AbsurdAltitudesSaturate)
 {
     CAccelMeter meter;
     meter.Update(0, 0.0, At(0));
@@ -163,7 +156,7 @@ TEST_F(AccelMeterTest, AbsurdAltitudesSaturate)
     EXPECT_EQ(meter.m_nAltMin, 0);
 }
 
-TEST_F(AccelMeterTest, TimeWithoutDateAddsNoStep)
+TEST(AccelMeterTest, TimeWithoutDateAddsNoStep)
 {
     const SystemTime noDate = MakeTime(2000, 0, 0, 12, 0, 2);
     CAccelMeter meter;
@@ -181,7 +174,7 @@ TEST_F(AccelMeterTest, TimeWithoutDateAddsNoStep)
     EXPECT_EQ(meter.m_odo.m_dDistance, 0.0);
 }
 
-TEST_F(AccelMeterTest, NextRunKeepsPreviousTimesUntilItSetsThem)
+TEST(AccelMeterTest, NextRunKeepsPreviousTimesUntilItSetsThem)
 {
     CAccelMeter meter;
     meter.m_dTargetSpeed = 50.0;
@@ -195,7 +188,7 @@ TEST_F(AccelMeterTest, NextRunKeepsPreviousTimesUntilItSetsThem)
 }
 
 // The results callback runs a nested event loop in the dashboard; later fixes arrive there.
-TEST_F(AccelMeterTest, NestedUpdateFromTheResultsCallback)
+TEST(AccelMeterTest, NestedUpdateFromTheResultsCallback)
 {
     CAccelMeter meter;
     meter.m_dTargetSpeed = 50.0;

@@ -1,53 +1,8 @@
 #include "trip/SpeedControl.h"
 
-#include "app/VerstelApp.h"
-
-#include "AppTripTestDir.h"
-
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace {
-
-// Keeps theApp's settings apart from the developer's Verstel.ini.
-class SpeedControlTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_saved = {theApp.m_nSpeedControl, theApp.m_nCityLimit1, theApp.m_nCityLimit2, theApp.m_nRouteLimit1,
-                   theApp.m_nRouteLimit2, theApp.m_nSound1, theApp.m_nSound2};
-        m_savedIni = theApp.m_strIniPath;
-        m_savedDir = theApp.m_strAppDir;
-        theApp.m_strIniPath = m_dir.File("Verstel.ini");
-        theApp.m_strAppDir = m_dir.Path();
-        theApp.m_nCityLimit1 = 60;
-        theApp.m_nCityLimit2 = 120;
-        theApp.m_nRouteLimit1 = 90;
-        theApp.m_nRouteLimit2 = 150;
-        theApp.m_nSound1 = 1;
-        theApp.m_nSound2 = 1;
-    }
-    void TearDown() override
-    {
-        theApp.m_nSpeedControl = m_saved[0];
-        theApp.m_nCityLimit1 = m_saved[1];
-        theApp.m_nCityLimit2 = m_saved[2];
-        theApp.m_nRouteLimit1 = m_saved[3];
-        theApp.m_nRouteLimit2 = m_saved[4];
-        theApp.m_nSound1 = m_saved[5];
-        theApp.m_nSound2 = m_saved[6];
-        theApp.m_strIniPath = m_savedIni;
-        theApp.m_strAppDir = m_savedDir;
-        theApp.m_pSoundPlayer = nullptr;
-    }
-
-    CTestDir m_dir;
-    std::vector<int> m_saved;
-    std::string m_savedIni, m_savedDir;
-};
 
 struct WarnCase
 {
@@ -60,7 +15,7 @@ struct WarnCase
     int level;
 };
 
-TEST_F(SpeedControlTest, WarningColourAndLevel)
+TEST(SpeedControlTest, WarningColourAndLevel)
 {
     const COLORREF grey = 0xBBB7AF, green = 0x80FF80, yellow = 0x00FFFF, red = 0x0000FF;
     const WarnCase cases[] = {
@@ -82,12 +37,8 @@ TEST_F(SpeedControlTest, WarningColourAndLevel)
     };
     for (const WarnCase& c : cases) {
         SCOPED_TRACE(c.name);
-        theApp.m_nSpeedControl = c.mode;
-        theApp.m_nCityLimit1 = theApp.m_nRouteLimit1 = c.limit1;
-        theApp.m_nCityLimit2 = theApp.m_nRouteLimit2 = c.limit2;
-        theApp.m_nSound1 = c.sound1;
-        theApp.m_nSound2 = c.sound2;
         CSpeedControl control;
+        control.SetLimits({c.limit1, c.limit2, c.limit1, c.limit2, c.sound1, c.sound2});
         control.m_nWarnLevel = 2;   // a level left from an earlier fix must be replaced
         control.ApplySpeedMode(c.mode);
         EXPECT_EQ(control.EvaluateSpeedWarning(c.speed), c.colour);
@@ -95,7 +46,10 @@ TEST_F(SpeedControlTest, WarningColourAndLevel)
     }
 }
 
-TEST_F(SpeedControlTest, ModeTable)
+// Town and highway thresholds that tell each other apart.
+constexpr SpeedLimits kLimits{61, 121, 91, 151, 1, 1};
+
+TEST(SpeedControlTest, ModeTable)
 {
     struct ModeCase
     {
@@ -106,25 +60,39 @@ TEST_F(SpeedControlTest, ModeTable)
     };
     const ModeCase cases[] = {
         {"off", 0, "(выкл)", 999, 999},
-        {"town", 1, "(город)", 60, 120},
-        {"highway", 2, "(трасса)", 90, 150},
+        {"town", 1, "(город)", 61, 121},
+        {"highway", 2, "(трасса)", 91, 151},
         {"5 is off", 5, "(выкл)", 999, 999},
         {"-1 is off", -1, "(выкл)", 999, 999},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
         CSpeedControl control;
+        control.SetLimits(kLimits);
         EXPECT_STREQ(control.ApplySpeedMode(c.mode), c.text);
         EXPECT_STREQ(control.ModeText(), c.text);
+        // Kept as given: a stored 5 is shown as off but is not off for the colour.
+        EXPECT_EQ(control.Mode(), c.mode);
         EXPECT_EQ(control.m_nLimit1, c.limit1);
         EXPECT_EQ(control.m_nLimit2, c.limit2);
     }
 }
 
-TEST_F(SpeedControlTest, ThreeTapsFromOffEachWriteTheMode)
+TEST(SpeedControlTest, LimitsTakeEffectWhenAModeIsApplied)
 {
-    theApp.m_nSpeedControl = 0;
     CSpeedControl control;
+    control.ApplySpeedMode(1);
+    control.SetLimits(kLimits);
+    EXPECT_EQ(control.m_nLimit1, 60);   // the thresholds in force until a mode is applied
+    control.ApplySpeedMode(1);
+    EXPECT_EQ(control.m_nLimit1, 61);
+    EXPECT_EQ(control.m_nLimit2, 121);
+}
+
+TEST(SpeedControlTest, ThreeTapsFromOffCycleTheMode)
+{
+    CSpeedControl control;
+    control.SetLimits(kLimits);
     control.ApplySpeedMode(0);
     control.m_nWarnLevel = 1;
     const struct
@@ -132,28 +100,26 @@ TEST_F(SpeedControlTest, ThreeTapsFromOffEachWriteTheMode)
         const char* text;
         int mode;
         int limit1;
-    } steps[] = {{"(город)", 1, 60}, {"(трасса)", 2, 90}, {"(выкл)", 0, 999}};
+    } steps[] = {{"(город)", 1, 61}, {"(трасса)", 2, 91}, {"(выкл)", 0, 999}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.text);
         EXPECT_STREQ(control.CycleSpeedMode(), s.text);
-        EXPECT_EQ(theApp.m_nSpeedControl, s.mode);
+        EXPECT_EQ(control.Mode(), s.mode);
         EXPECT_EQ(control.m_nLimit1, s.limit1);
-        EXPECT_EQ(ReadBytes(theApp.m_strIniPath), "[Config]\nSpeedContr=" + std::to_string(s.mode) + "\n");
     }
     // The level follows at the next fix, not at the tap.
     EXPECT_EQ(control.m_nWarnLevel, 1);
 }
 
-TEST_F(SpeedControlTest, StoredModeFiveFirstTapGoesOff)
+TEST(SpeedControlTest, StoredModeFiveFirstTapGoesOff)
 {
-    theApp.m_nSpeedControl = 5;
     CSpeedControl control;
-    control.ApplySpeedMode(theApp.m_nSpeedControl);
+    control.ApplySpeedMode(5);
     EXPECT_STREQ(control.CycleSpeedMode(), "(выкл)");
-    EXPECT_EQ(theApp.m_nSpeedControl, 0);
+    EXPECT_EQ(control.Mode(), 0);
 }
 
-TEST_F(SpeedControlTest, ConfirmedLimitsApplyToTheCurrentModeOnly)
+TEST(SpeedControlTest, ConfirmedLimitsApplyToTheCurrentModeOnly)
 {
     struct LimitCase
     {
@@ -169,45 +135,41 @@ TEST_F(SpeedControlTest, ConfirmedLimitsApplyToTheCurrentModeOnly)
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        theApp.m_nSpeedControl = c.mode;
-        theApp.m_nCityLimit1 = 60;
-        theApp.m_nCityLimit2 = 120;
-        theApp.m_nRouteLimit1 = 90;
-        theApp.m_nRouteLimit2 = 150;
         CSpeedControl control;
+        control.SetLimits(kLimits);
         control.ApplySpeedMode(c.mode);
-        theApp.m_nCityLimit1 = 50;
-        theApp.m_nCityLimit2 = 70;
-        theApp.m_nRouteLimit1 = 100;
-        theApp.m_nRouteLimit2 = 130;
-        control.ApplyConfirmedLimits();
+        control.ApplyConfirmedLimits({50, 70, 100, 130, 0, 1});
         EXPECT_EQ(control.m_nLimit1, c.limit1);
         EXPECT_EQ(control.m_nLimit2, c.limit2);
+        // The switches come with them: above town threshold 1 switch 1 is now off.
+        control.ApplySpeedMode(1);
+        control.EvaluateSpeedWarning(60.0);
+        EXPECT_EQ(control.m_nWarnLevel, 0);
     }
 }
 
-class CRecordingPlayer : public ISoundPlayer
+TEST(SpeedControlTest, TimerTickNamesTheSoundOfTheLevel)
 {
-public:
-    void PlaySound(const std::string& path) override { m_played.push_back(path); }
-    std::vector<std::string> m_played;
-};
-
-TEST_F(SpeedControlTest, TimerPlaysTheSoundOfTheLevel)
-{
-    CRecordingPlayer player;
-    theApp.m_pSoundPlayer = &player;
-    CSpeedControl control;
-    for (int level : {0, 1, 2, 0, 2}) {
-        control.m_nWarnLevel = level;
-        control.OnWarningTimer();
+    struct TickCase
+    {
+        const char* name;
+        int level;
+        const char* sound;   // null: silence
+    };
+    const TickCase cases[] = {
+        {"level 0 is silent", 0, nullptr},
+        {"level 1", 1, "Warnung1.wav"},
+        {"level 2", 2, "Warnung2.wav"},
+    };
+    for (const TickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSpeedControl control;
+        control.m_nWarnLevel = c.level;
+        if (c.sound == nullptr)
+            EXPECT_EQ(control.OnWarningTimer(), nullptr);
+        else
+            EXPECT_STREQ(control.OnWarningTimer(), c.sound);
     }
-    const std::string dir = m_dir.Path();
-    EXPECT_EQ(player.m_played,
-              (std::vector<std::string>{dir + "/Warnung1.wav", dir + "/Warnung2.wav", dir + "/Warnung2.wav"}));
-    theApp.m_pSoundPlayer = nullptr;
-    control.OnWarningTimer();   // no player: silent, no crash
-    EXPECT_EQ(player.m_played.size(), 3u);
 }
 
 } // namespace

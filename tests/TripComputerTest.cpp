@@ -1,7 +1,5 @@
 #include "trip/TripComputer.h"
 
-#include "app/VerstelApp.h"
-
 #include "AppTripTime.h"
 
 #include <gtest/gtest.h>
@@ -50,20 +48,7 @@ private:
     std::vector<std::string> m_log;
 };
 
-class TripComputerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        theApp.m_nSpeedControl = 0;
-        theApp.m_nAccelShowTime = 3000;
-        theApp.m_dOdometerFactor = 1.0;
-        theApp.m_nAccelSpeed = 100;
-        theApp.m_nAccelDistance = 402;
-    }
-};
-
-TEST_F(TripComputerTest, StepsOfOneFixInOrder)
+TEST(TripComputerTest, StepsOfOneFixInOrder)
 {
     CRecordingView view;
     CTripComputer trip(&view);
@@ -78,33 +63,31 @@ TEST_F(TripComputerTest, StepsOfOneFixInOrder)
     EXPECT_EQ(view.Take(), "odo1=0.020 odo2=0.020 odo3=0.020 speed=0.0/BBB7AF accel=-10.00 minacc=-10.00 run=1.0");
 }
 
-TEST_F(TripComputerTest, TakesFactorTargetsAndModeFromTheSettings)
+TEST(TripComputerTest, StartsWithDefaultsAndTakesPushedSettings)
 {
-    theApp.m_dOdometerFactor = 2.0;
-    theApp.m_nAccelSpeed = 30;
-    theApp.m_nAccelDistance = 5;
     CTripComputer trip;
-    EXPECT_EQ(trip.m_odometer3.m_dFactor, 2.0);
-    EXPECT_EQ(trip.m_accel.m_odo.m_dFactor, 1.0);
-    EXPECT_EQ(trip.m_accel.m_dTargetSpeed, 30.0);
-    EXPECT_EQ(trip.m_accel.m_dTargetDistance, 5.0);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(trip.Odometer(k).m_dFactor, 1.0) << k;
+    EXPECT_EQ(trip.m_accel.m_dTargetSpeed, 100.0);
+    EXPECT_EQ(trip.m_accel.m_dTargetDistance, 402.0);
+    EXPECT_EQ(trip.m_accel.m_nShowTime, 3000);
     EXPECT_EQ(trip.m_dBestSpeedRun, 99.9);
     trip.SetOdometerFactor(1.5);
-    EXPECT_EQ(trip.m_odometer1.m_dFactor, 1.5);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(trip.Odometer(k).m_dFactor, 1.5) << k;
     EXPECT_EQ(trip.m_accel.m_odo.m_dFactor, 1.0);
     trip.SetRunTargets(60, 201);
     EXPECT_EQ(trip.m_accel.m_dTargetSpeed, 60.0);
     EXPECT_EQ(trip.m_accel.m_dTargetDistance, 201.0);
+    trip.SetRunShowTime(0);
+    EXPECT_EQ(trip.m_accel.m_nShowTime, 0);
 }
 
-TEST_F(TripComputerTest, SpeedTileTakesTheWarningColour)
+TEST(TripComputerTest, SpeedTileTakesTheWarningColour)
 {
-    theApp.m_nSpeedControl = 1;
-    theApp.m_nCityLimit1 = 60;
-    theApp.m_nCityLimit2 = 120;
-    theApp.m_nSound1 = theApp.m_nSound2 = 1;
     CRecordingView view;
     CTripComputer trip(&view);
+    trip.m_speedControl.SetLimits({60, 120, 90, 150, 1, 1});
     trip.m_speedControl.ApplySpeedMode(1);
     trip.OnRmc(121.0, At(0), 0);
     EXPECT_EQ(view.Take(), "odo1=0.000 odo2=0.000 odo3=0.000 speed=121.0/0000FF max=121.0 accel=0.00 run=0.0");
@@ -113,7 +96,7 @@ TEST_F(TripComputerTest, SpeedTileTakesTheWarningColour)
     EXPECT_EQ(trip.m_speedControl.m_nWarnLevel, 1);
 }
 
-TEST_F(TripComputerTest, ResetDistanceZeroesOneOdometer)
+TEST(TripComputerTest, ResetDistanceZeroesOneOdometer)
 {
     CRecordingView view;
     CTripComputer trip(&view);
@@ -126,7 +109,7 @@ TEST_F(TripComputerTest, ResetDistanceZeroesOneOdometer)
     EXPECT_EQ(view.Take().substr(0, 32), "odo1=0.110 odo2=0.010 odo3=0.110");
 }
 
-TEST_F(TripComputerTest, ResetsShowTheirValues)
+TEST(TripComputerTest, ResetsShowTheirValues)
 {
     CRecordingView view;
     CTripComputer trip(&view);
@@ -138,12 +121,11 @@ TEST_F(TripComputerTest, ResetsShowTheirValues)
     EXPECT_EQ(view.Take(), "max=0.0 maxacc=0.00 minacc=0.00 bestspeed=99.9 bestdist=99.9");
 }
 
-TEST_F(TripComputerTest, BestTimeResetIsNotUndoneByTheNextFix)
+TEST(TripComputerTest, BestTimeResetIsNotUndoneByTheNextFix)
 {
-    theApp.m_nAccelSpeed = 50;
-    theApp.m_nAccelDistance = 20;
     CRecordingView view;
     CTripComputer trip(&view);
+    trip.SetRunTargets(50, 20);
     for (const auto& [t, v] : {std::pair{0, 0.0}, {1, 36.0}, {2, 54.0}, {3, 54.0}})
         trip.OnRmc(v, At(t), 0);
     EXPECT_EQ(trip.m_dBestSpeedRun, 1.0);
@@ -160,12 +142,11 @@ TEST_F(TripComputerTest, BestTimeResetIsNotUndoneByTheNextFix)
 
 // The dashboard's results dialog runs a nested event loop; fixes that arrive there are
 // handled in full before the outer fix goes on from its acceleration step.
-TEST_F(TripComputerTest, NestedFixDuringResultsPaintsInOrder)
+TEST(TripComputerTest, NestedFixDuringResultsPaintsInOrder)
 {
-    theApp.m_nAccelSpeed = 50;
-    theApp.m_nAccelDistance = 20;
     CRecordingView view;
     CTripComputer trip(&view);
+    trip.SetRunTargets(50, 20);
     trip.OnRmc(0.0, At(0), 0);
     trip.OnRmc(36.0, At(1), 0);
     trip.OnRmc(36.0, At(2), 0);

@@ -218,6 +218,20 @@ TEST_F(VerstelDlgSettingsTest, AccelSettingsRelabelTilesAndSetTheNextRunsTarget)
     EXPECT_EQ(m_dash->m_trip.m_accel.m_llTimeToSpeed, m_dash->m_trip.m_accel.m_llElapsed);
 }
 
+TEST_F(VerstelDlgSettingsTest, AccelSettingsShowTimeReachesTheRunMeter)
+{
+    ASSERT_EQ(m_dash->m_trip.m_accel.m_nShowTime, 0);
+    WhenModal<CSetAccelDlg>([&](CSetAccelDlg& d) {
+        TypeOnKeypad(d.m_btnShowTime, "2500");
+        Tap(d.m_btnSave);
+    });
+    Tap(m_dash->m_btnRunTitle);
+    EXPECT_EQ(theApp.m_nAccelShowTime, 2500);
+    EXPECT_EQ(IniValue("Accel"), "100,402,2500");
+    // The next run that ends shows its results for that long.
+    EXPECT_EQ(m_dash->m_trip.m_accel.m_nShowTime, 2500);
+}
+
 // ---------------------------------------------------------------------------------------------
 // GPS port settings
 

@@ -14,11 +14,13 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <string>
 
 using namespace dashtest;
 using gpstest::Sentence;
@@ -230,6 +232,23 @@ TEST_F(VerstelDlgTest, StoredSpeedModeAtStartUp)
     }
 }
 
+TEST_F(VerstelDlgTest, StoredSettingsReachTheTripComputer)
+{
+    theApp.m_dOdometerFactor = 2.0;
+    theApp.m_nAccelSpeed = 30;
+    theApp.m_nAccelDistance = 5;
+    theApp.m_nAccelShowTime = 1234;
+    ASSERT_TRUE(Open());
+    const CTripComputer& trip = m_dlg->m_trip;
+    EXPECT_EQ(trip.m_odometer1.m_dFactor, 2.0);
+    EXPECT_EQ(trip.m_odometer2.m_dFactor, 2.0);
+    EXPECT_EQ(trip.m_odometer3.m_dFactor, 2.0);
+    EXPECT_EQ(trip.m_accel.m_odo.m_dFactor, 1.0);   // a run's distance is the raw GPS distance
+    EXPECT_EQ(trip.m_accel.m_dTargetSpeed, 30.0);
+    EXPECT_EQ(trip.m_accel.m_dTargetDistance, 5.0);
+    EXPECT_EQ(trip.m_accel.m_nShowTime, 1234);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Notifications
 
@@ -369,12 +388,22 @@ TEST_F(VerstelDlgTest, WarningTimerPlaysTheSoundOfTheLevel)
         }
     }
 
-    SCOPED_TRACE("level 0");
-    ASSERT_TRUE(Send(Rmc("120003", "5.000")));
-    EXPECT_EQ(m_dlg->m_trip.m_speedControl.m_nWarnLevel, 0);
-    const std::size_t silent = m_player.plays.size();
-    RunEventsFor(4s);
-    EXPECT_EQ(m_player.plays.size(), silent);
+    {
+        SCOPED_TRACE("level 0");
+        ASSERT_TRUE(Send(Rmc("120003", "5.000")));
+        EXPECT_EQ(m_dlg->m_trip.m_speedControl.m_nWarnLevel, 0);
+        const std::size_t silent = m_player.plays.size();
+        RunEventsFor(4s);
+        EXPECT_EQ(m_player.plays.size(), silent);
+    }
+
+    SCOPED_TRACE("level 2 without a sound player");
+    ASSERT_TRUE(Send(Rmc("120004", "20.000")));
+    const std::size_t played = m_player.plays.size();
+    theApp.m_pSoundPlayer = nullptr;
+    QTimerEvent tick(m_dlg->m_nTimerId);
+    QCoreApplication::sendEvent(m_dlg.get(), &tick);
+    EXPECT_EQ(m_player.plays.size(), played);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -617,6 +646,7 @@ TEST_F(VerstelDlgTest, ThreeTapsOnSpeedCycleTheModeAndWriteIt)
         SCOPED_TRACE(row.name);
         Tap(m_dlg->m_btnSpeed);
         EXPECT_EQ(IniValue("SpeedContr"), row.stored);
+        EXPECT_EQ(std::to_string(theApp.m_nSpeedControl), row.stored);
         EXPECT_EQ(Line(1009, 2), QString::fromUtf8(row.text));
         EXPECT_EQ(m_dlg->m_trip.m_speedControl.m_nLimit1, row.limit1);
         EXPECT_EQ(m_dlg->m_trip.m_speedControl.m_nLimit2, row.limit2);

@@ -1,7 +1,5 @@
 #include "trip/AccelMeter.h"
 
-#include "app/VerstelApp.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -94,13 +92,13 @@ bool CAccelMeter::EndRunIfDone(AccelRunResults& results)
     if (m_bWaitSpeed != 0 || m_bWaitDistance != 0 || m_nState != ACCEL_RUNNING)
         return false;
     m_nState = ACCEL_IDLE;
-    if (theApp.m_nAccelShowTime <= 0)
+    if (m_nShowTime <= 0)
         return false;
     // Taken before the 99.9 s limit, so a slow run shows its real time.
     results.dTimeToSpeed = static_cast<double>(m_llTimeToSpeed) / kTicksPerSecond;
     results.dTimeToDistance = static_cast<double>(m_llTimeToDistance) / kTicksPerSecond;
     results.nAltMin = m_nAltMin;
     results.nAltMax = m_nAltMax;
-    results.nAutoCloseTime = theApp.m_nAccelShowTime;
+    results.nAutoCloseTime = m_nShowTime;
     return true;
 }

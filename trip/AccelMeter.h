@@ -28,13 +28,14 @@ public:
     // already updated for this fix; the callback may run an event loop that calls Update again.
     double Update(int altitude, double speed, SystemTime time);
 
-    // Called when a run ends and theApp.m_nAccelShowTime is above 0; the dashboard shows the results.
+    // Called when a run ends and m_nShowTime is above 0; the dashboard shows the results.
     std::function<void(const AccelRunResults&)> m_onRunEnded;
 
     double m_dLastSpeed = 0.0;
     double m_dAccel = 0.0;
     double m_dTargetSpeed = 100.0;      // km/h
     double m_dTargetDistance = 402.0;   // m
+    int m_nShowTime = 3000;             // ms the results stay on screen; 0 or less: not shown
     SystemTime m_stLastTime;
     SystemTime m_stRunStart;
     std::int64_t m_llElapsed = 0;

@@ -2,8 +2,20 @@
 #include "platform/ColorRef.h"
 #include "platform/TileColours.h"
 
-// Speed-control modes and warnings: the thresholds in force, the warning level, and the
-// face colour of the speed tile. The settings (mode, thresholds, sound switches) live in theApp.
+// The thresholds of the two modes that have them, and the sound switch of each threshold.
+struct SpeedLimits
+{
+    int nCity1 = 60;    // km/h
+    int nCity2 = 120;
+    int nRoute1 = 90;
+    int nRoute2 = 150;
+    int nSound1 = 1;    // only 1 is on
+    int nSound2 = 1;
+};
+
+// Speed-control modes and warnings: the mode and thresholds in force, the warning level, and
+// the face colour of the speed tile. The owner pushes the stored settings in and keeps them
+// stored; this class neither writes settings nor plays sounds.
 class CSpeedControl
 {
 public:
@@ -13,18 +25,26 @@ public:
     static constexpr COLORREF kColourAbove1 = RGB(255, 255, 0);
     static constexpr COLORREF kColourAbove2 = RGB(255, 0, 0);
 
-    // Sets the thresholds of the mode (any mode but 1 and 2 is off) and returns its text
-    // (UTF-8) for line 2 of the speed title tile. Does not touch theApp.m_nSpeedControl.
+    // The thresholds and switches to use from now on; those in force change only with
+    // ApplySpeedMode and ApplyConfirmedLimits.
+    void SetLimits(const SpeedLimits& limits) { m_limits = limits; }
+    // Puts the mode in force with its thresholds (any mode but 1 and 2 has none, like off)
+    // and returns its text (UTF-8) for line 2 of the speed title tile.
     const char* ApplySpeedMode(int mode);
-    // off -> town -> highway -> off in theApp.m_nSpeedControl, applies it and writes
-    // SpeedContr. Returns the new mode text. The level and colour follow at the next fix.
+    // off -> town -> highway -> off, applied at once; returns the new mode text. The owner
+    // stores Mode(). The level and colour follow at the next fix.
     const char* CycleSpeedMode();
-    // After the speed-control settings are confirmed: new thresholds of the current mode apply now.
-    void ApplyConfirmedLimits();
-    // Sets m_nWarnLevel for the speed in km/h and returns the speed tile's face colour.
+    // The speed-control settings were confirmed: the new limits are kept, and the thresholds
+    // of the mode in force apply now (off stays without thresholds).
+    void ApplyConfirmedLimits(const SpeedLimits& limits);
+    // Sets m_nWarnLevel for the speed in km/h and returns the speed tile's face colour. A
+    // stored mode other than 0, 1 and 2 has no thresholds but is not off.
     COLORREF EvaluateSpeedWarning(double speed);
-    // The warning timer's tick: plays the sound of the current level through theApp's player.
-    void OnWarningTimer() const;
+    // The warning timer's tick: the file name of the sound to play for the current level, in
+    // the working directory, or null for silence.
+    const char* OnWarningTimer() const;
+    // The mode in force, as the settings store it.
+    int Mode() const { return m_nMode; }
     // The text of the mode last applied.
     const char* ModeText() const { return m_szModeText; }
 
@@ -33,5 +53,7 @@ public:
     int m_nWarnLevel = 0;       // 0 silent, 1 sound of threshold 1, 2 sound of threshold 2
 
 private:
+    SpeedLimits m_limits;
+    int m_nMode = 0;
     const char* m_szModeText = "(выкл)";
 };

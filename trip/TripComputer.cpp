@@ -1,20 +1,13 @@
 #include "trip/TripComputer.h"
 
-#include "app/VerstelApp.h"
-
 namespace {
 
 constexpr double kTicksPerSecond = 10000000.0;
 
 } // namespace
 
-CTripComputer::CTripComputer(ITripView* view)
-    : m_odometer1(theApp.m_dOdometerFactor)
-    , m_odometer2(theApp.m_dOdometerFactor)
-    , m_odometer3(theApp.m_dOdometerFactor)
-    , m_pView(view)
+CTripComputer::CTripComputer(ITripView* view) : m_pView(view)
 {
-    SetRunTargets(theApp.m_nAccelSpeed, theApp.m_nAccelDistance);
 }
 
 void CTripComputer::OnRmc(double speed, SystemTime time, int altitude)
@@ -102,6 +95,11 @@ void CTripComputer::SetRunTargets(int speedKmh, int distanceM)
 {
     m_accel.m_dTargetSpeed = static_cast<double>(speedKmh);
     m_accel.m_dTargetDistance = static_cast<double>(distanceM);
+}
+
+void CTripComputer::SetRunShowTime(int ms)
+{
+    m_accel.m_nShowTime = ms;
 }
 
 void CTripComputer::SetOdometerFactor(double factor)

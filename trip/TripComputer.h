@@ -13,7 +13,8 @@ class CTripComputer
 public:
     static constexpr double kNoBestTime = 99.9;   // s
 
-    // Odometer factor and run targets come from theApp.
+    // Starts with odometer factor 1.0, the run targets 100 km/h and 402 m and results shown
+    // for 3 s; the owner pushes its settings in through the setters below.
     explicit CTripComputer(ITripView* view = nullptr);
     void SetView(ITripView* view) { m_pView = view; }
 
@@ -30,6 +31,7 @@ public:
     void ResetBestSpeedRun();      // also the meter's own time, so the next fix does not bring it back
     void ResetBestDistanceRun();
     void SetRunTargets(int speedKmh, int distanceM);
+    void SetRunShowTime(int ms);             // 0 or less: a finished run shows no results
     void SetOdometerFactor(double factor);   // the three trip odometers only
     COdometer& Odometer(int k);
 

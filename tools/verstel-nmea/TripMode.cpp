@@ -4,6 +4,7 @@
 #include "ByteFeeder.h"
 #include "Modes.h"
 
+#include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "gps/GpsReceiver.h"
 #include "trip/TripComputer.h"
@@ -130,11 +131,14 @@ int RunTripMode(int argc, char** argv)
         return 1;
     }
 
+    // The settings of Verstel.ini in the working directory, as the dashboard starts with them.
+    const CVerstelApp settings;
     CTripComputer trip;
+    PushTripSettings(settings, trip);
     CShownValues shown(trip);
     trip.SetView(&shown);
     trip.ResetOdometers();
-    trip.m_speedControl.ApplySpeedMode(theApp.m_nSpeedControl);
+    trip.m_speedControl.ApplySpeedMode(settings.m_nSpeedControl);
     trip.m_accel.m_onRunEnded = PrintRun;
 
     CGpsReceiver receiver;
