@@ -357,14 +357,9 @@ void CVerstelDlg::ShowStatus(const char* status)
 
 SharedFonts CVerstelDlg::AppFonts()
 {
-    SharedFonts fonts;
-    fonts.m_lfTimes32 = theApp.m_lfTimes32;
-    fonts.m_lfTimes44 = theApp.m_lfTimes44;
-    fonts.m_lfTimes18 = theApp.m_lfTimes18;
-    fonts.m_lfTimes8 = theApp.m_lfTimes8;
-    fonts.m_lfImpact24 = theApp.m_lfImpact24;
-    fonts.m_lfImpact38 = theApp.m_lfImpact38;
-    return fonts;
+    // In the order of SharedFonts' members.
+    return {theApp.m_lfTimes32, theApp.m_lfTimes44, theApp.m_lfTimes18,
+            theApp.m_lfTimes8, theApp.m_lfImpact24, theApp.m_lfImpact38};
 }
 
 void CVerstelDlg::ShowRunResults(const AccelRunResults& results)

@@ -10,6 +10,7 @@
 #include "platform/ColorQt.h"
 #include "platform/ColorRef.h"
 #include "platform/ProfileFile.h"
+#include "platform/TileColours.h"
 
 #include <QApplication>
 #include <QTest>
@@ -28,11 +29,9 @@ using gpstest::Sentence;
 namespace {
 
 constexpr int kPort = 7;
-constexpr COLORREF kGrey = RGB(175, 183, 187);
 constexpr COLORREF kGreen = RGB(128, 255, 128);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kPressed = RGB(129, 178, 230);
 
 // An RMC with status A at the given UTC time (hhmmss) and speed in knots.
 std::string Rmc(const char* time, const char* knots, const char* course = "45.0")
@@ -156,10 +155,10 @@ TEST_F(VerstelDlgTest, TilesAfterStartUp)
         EXPECT_EQ(tile.geometry(), QRect(row.x + 1, row.y, row.w, row.h));
         EXPECT_EQ(Lines(tile), Split(row.lines));
         EXPECT_EQ(tile.m_nEdge, 1);
-        EXPECT_EQ(tile.m_clrNormal, kGrey);
-        EXPECT_EQ(tile.m_clrHover, kGrey);
-        EXPECT_EQ(tile.m_clrDisabled, kGrey);
-        EXPECT_EQ(tile.m_clrPressed, kPressed);
+        EXPECT_EQ(tile.m_clrNormal, kTileFace);
+        EXPECT_EQ(tile.m_clrHover, kTileFace);
+        EXPECT_EQ(tile.m_clrDisabled, kTileFace);
+        EXPECT_EQ(tile.m_clrPressed, kTilePressed);
     }
     EXPECT_EQ(m_dlg->m_btnSpeedTitle.text(), QStringLiteral("Скорость, км/ч (выкл)"));
     EXPECT_EQ(m_dlg->m_btnRunTitle.text(), QStringLiteral("Разгон 00.0 c"));
@@ -324,7 +323,7 @@ TEST_F(VerstelDlgTest, SpeedTileTakesTheColourOfSpeedControl)
     };
     // Town thresholds 18 and 37 km/h; a knot is 1.852 km/h.
     const Row rows[] = {
-        {"off at any speed", 0, "60.000", "111.1", kGrey, 0},
+        {"off at any speed", 0, "60.000", "111.1", kTileFace, 0},
         {"town below both", 1, "9.000", "16.7", kGreen, 0},
         {"town above threshold 1", 1, "10.000", "18.5", kYellow, 1},
         {"town above threshold 2", 1, "20.000", "37.0", kRed, 2},
@@ -344,7 +343,7 @@ TEST_F(VerstelDlgTest, SpeedTileTakesTheColourOfSpeedControl)
         EXPECT_EQ(speed.m_clrNormal, row.colour);
         EXPECT_EQ(speed.m_clrHover, row.colour);
         EXPECT_EQ(speed.m_clrDisabled, row.colour);
-        EXPECT_EQ(speed.m_clrPressed, kPressed);
+        EXPECT_EQ(speed.m_clrPressed, kTilePressed);
         EXPECT_EQ(m_dlg->m_trip.m_speedControl.m_nWarnLevel, row.level);
         // The face on screen, left of the text where only the face shows.
         const QImage shown = m_dlg->m_btnSpeed.grab().toImage();
@@ -651,7 +650,7 @@ TEST_F(VerstelDlgTest, ThreeTapsOnSpeedCycleTheModeAndWriteIt)
         EXPECT_EQ(m_dlg->m_trip.m_speedControl.m_nLimit1, row.limit1);
         EXPECT_EQ(m_dlg->m_trip.m_speedControl.m_nLimit2, row.limit2);
         // The colour follows at the next fix, not at the tap.
-        EXPECT_EQ(m_dlg->m_btnSpeed.m_clrNormal, kGrey);
+        EXPECT_EQ(m_dlg->m_btnSpeed.m_clrNormal, kTileFace);
     }
 }
 
