@@ -1,55 +1,88 @@
 #include "app/StartOptions.h"
 
+#include <QCommandLineParser>
+
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace {
 
 // A day is more than any screenshot or demo needs, and keeps the milliseconds in an int.
 constexpr double kMaxQuitAfter = 86400.0;
 
-bool ParseSeconds(std::string_view text, int& ms)
+bool ParseSeconds(const QString& text, int& ms)
 {
+    const std::string digits = text.toStdString();
     double seconds = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds)
-        || seconds < 0.0 || seconds > kMaxQuitAfter)
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
+    if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(seconds) || seconds < 0.0
+        || seconds > kMaxQuitAfter)
         return false;
     ms = static_cast<int>(std::lround(seconds * 1000.0));
     return true;
 }
 
-} // namespace
-
-ParseResult ParseStartOptions(int argc, const char* const* argv, StartOptions& options,
-                              std::string& error)
+// The argument that named an unknown option, as the user wrote it ("-platform", "--bogus=1").
+std::string Spelled(const QStringList& arguments, const QString& name)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
-            options.bHelp = true;
-        } else if (arg == "--print-tiles") {
-            options.bPrintTiles = true;
-        } else if (arg == "--screenshot") {
-            if (!hasValue || std::string_view(argv[i + 1]).empty()) {
-                error = "--screenshot needs a file name";
-                return ParseResult::Error;
-            }
-            options.strScreenshot = argv[++i];
-        } else if (arg == "--quit-after") {
-            if (!hasValue || !ParseSeconds(argv[i + 1], options.nQuitAfterMs)) {
-                error = "--quit-after needs a number of seconds from 0 to 86400";
-                return ParseResult::Error;
-            }
-            ++i;
-        } else {
-            error = "unknown option: " + std::string(arg);
+    for (const QString& argument : arguments.mid(1)) {
+        const QString bare
+            = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(u'=', 0, 0);
+        if (argument.startsWith(u'-') && bare == name)
+            return argument.toStdString();
+    }
+    return "--" + name.toStdString();
+}
+
+}  // namespace
+
+ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& options, std::string& error)
+{
+    QCommandLineParser parser;
+    // Qt's own options are single-dash words (-platform, -style): read ours the same way.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version("version");
+    const QCommandLineOption printTiles("print-tiles");
+    const QCommandLineOption screenshot("screenshot", {}, "FILE");
+    const QCommandLineOption quitAfter("quit-after", {}, "S");
+    parser.addOptions({help, version, printTiles, screenshot, quitAfter});
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        error = unknown.isEmpty() ? parser.errorText().toStdString()
+                                  : "unknown option: " + Spelled(arguments, unknown.first());
+        return ParseResult::Error;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = "unexpected argument: " + parser.positionalArguments().first().toStdString();
+        return ParseResult::Error;
+    }
+    options.bHelp = parser.isSet(help);
+    options.bVersion = parser.isSet(version);
+    options.bPrintTiles = parser.isSet(printTiles);
+    if (parser.isSet(screenshot)) {
+        // The last one given wins.
+        options.strScreenshot = parser.values(screenshot).constLast().toStdString();
+        if (options.strScreenshot.empty()) {
+            error = "--screenshot needs a file name";
             return ParseResult::Error;
         }
     }
+    if (parser.isSet(quitAfter)
+        && !ParseSeconds(parser.values(quitAfter).constLast(), options.nQuitAfterMs)) {
+        error = "--quit-after needs a number of seconds from 0 to 86400";
+        return ParseResult::Error;
+    }
     return ParseResult::Ok;
+}
+
+ParseResult ParseStartOptions(int argc, const char* const* argv, StartOptions& options, std::string& error)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return ParseStartOptions(arguments, options, error);
 }
 
 std::string StartUsage()
@@ -62,7 +95,11 @@ std::string StartUsage()
            "  --quit-after S      close the dashboard after S seconds (0 to 86400)\n"
            "  --screenshot FILE   when the dashboard closes, save a picture of it as PNG\n"
            "  --print-tiles       when the dashboard closes, print each tile's ID and text lines\n"
+           "  --version           show the version\n"
            "  --help              show this help\n"
+           "Options take their value as the next word or after '=' (--quit-after=20).\n"
+           "Qt's own options reach Qt: -platform NAME, -display DISPLAY (X11),\n"
+           "-geometry WxH+X+Y (X11), -qwindowgeometry WxH+X+Y, -style NAME, ...\n"
            "\n"
            "Exit status: 0 the dashboard was closed, 1 the screenshot could not be written,\n"
            "2 usage error.\n";

@@ -1,20 +1,27 @@
 #pragma once
+#include <QStringList>
+
 #include <string>
 
 // Command-line options of verstel. Without any, the dashboard runs until the driver closes it.
 struct StartOptions
 {
     bool bHelp = false;
-    std::string strScreenshot;   // PNG written when the dashboard closes; empty: none
-    int nQuitAfterMs = -1;       // close the dashboard after this time; -1: never
-    bool bPrintTiles = false;    // print every tile's text lines when the dashboard closes
+    bool bVersion = false;
+    std::string strScreenshot;  // PNG written when the dashboard closes; empty: none
+    int nQuitAfterMs = -1;      // close the dashboard after this time; -1: never
+    bool bPrintTiles = false;   // print every tile's text lines when the dashboard closes
 };
 
-enum class ParseResult { Ok, Error };
+enum class ParseResult {
+    Ok,
+    Error
+};
 
-// Fills options from argv; on an error, error says what is wrong.
-ParseResult ParseStartOptions(int argc, const char* const* argv, StartOptions& options,
-                              std::string& error);
+// Fills options from the arguments, the program's name first. Qt's own options must have been
+// taken out already (QApplication does); on an error, error says what is wrong.
+ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& options, std::string& error);
+ParseResult ParseStartOptions(int argc, const char* const* argv, StartOptions& options, std::string& error);
 
 // The text of --help.
 std::string StartUsage();

@@ -3,26 +3,63 @@
 #include "app/VerstelApp.h"
 #include "platform/SoundPlayer.h"
 
+#include "Version.h"
+
 #include <QApplication>
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+// Answers --help or --version; false when the options ask for neither.
+bool Answered(const StartOptions& options)
+{
+    if (options.bHelp)
+        std::fputs(StartUsage().c_str(), stdout);
+    else if (options.bVersion)
+        std::printf("verstel %s\n", kVerstelVersion);
+    return options.bHelp || options.bVersion;
+}
+
+int UsageError(const std::string& error)
+{
+    std::fprintf(stderr, "verstel: %s\n%s", error.c_str(), StartUsage().c_str());
+    return kUsageError;
+}
+
+// Qt's options are single-dash words (-platform, -display); ours are not, but for -h.
+bool MayHoldQtOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0' && std::strcmp(argv[i], "-h") != 0)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     StartOptions options;
     std::string error;
-    if (ParseStartOptions(argc, argv, options, error) != ParseResult::Ok) {
-        std::fprintf(stderr, "verstel: %s\n%s", error.c_str(), StartUsage().c_str());
-        return 2;
-    }
-    if (options.bHelp) {
-        std::fputs(StartUsage().c_str(), stdout);
+    // --help, --version and usage errors need no display: answered before Qt opens one,
+    // unless the command line holds Qt's options, which only QApplication takes out.
+    const ParseResult raw = ParseStartOptions(argc, argv, options, error);
+    if (raw == ParseResult::Ok && Answered(options))
         return 0;
-    }
+    if (raw == ParseResult::Error && !MayHoldQtOptions(argc, argv))
+        return UsageError(error);
 
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    QApplication app(argc, argv);
+    options = StartOptions();
+    if (ParseStartOptions(QCoreApplication::arguments(), options, error) != ParseResult::Ok)
+        return UsageError(error);
+    if (Answered(options))
+        return 0;
     // Qt takes the user's locale; the numbers on the tiles always use "." as decimal point.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -87,6 +87,10 @@ int CSerialPort::Open(int port, int baud)
         Close();
         return -3;
     }
+    // What came in before these settings was taken at another speed or in a terminal's line
+    // mode (a pty keeps it, CR turned into LF): start empty, as a serial port freshly opened
+    // does, so that everything read from here on arrived under the settings above.
+    ::ioctl(m_fd, TCFLSH, TCIFLUSH);
     return 0;
 }
 

@@ -1,37 +1,10 @@
 #pragma once
-#include <filesystem>
+// A test directory and the files the settings and trip tests write into it.
+#include "TestDir.h"
+
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
-#include <unistd.h>
-
-// A fresh directory under /tmp, removed with everything in it when the test ends.
-class CTestDir
-{
-public:
-    CTestDir()
-    {
-        char tmpl[] = "/tmp/verstel-test-XXXXXX";
-        if (mkdtemp(tmpl) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = tmpl;
-    }
-    ~CTestDir()
-    {
-        std::error_code ec;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    CTestDir(const CTestDir&) = delete;
-    CTestDir& operator=(const CTestDir&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers of the dashboard's and the results dialog's tests.
+#include "WaitFor.h"
+
 #include "platform/ISoundPlayer.h"
 #include "ui/UniButton.h"
 
@@ -31,19 +33,6 @@ public:
 
     std::vector<Play> plays;
 };
-
-// Runs the UI thread's events until cond holds; false after the time-out.
-inline bool WaitFor(const std::function<bool()>& cond, Clock::duration timeout = 20s)
-{
-    const auto deadline = Clock::now() + timeout;
-    while (!cond()) {
-        if (Clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // Runs the UI thread's events for a while.
 inline void RunEventsFor(Clock::duration span)

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the dialog tests: taps on tiles through the window's mouse events, the text
 // of a tile, and driving a modal dialog that a tap opens in a nested loop.
+#include "WaitFor.h"
+
 #include "dialogs/NumPadDlg.h"
 #include "platform/SharedFonts.h"
 #include "ui/MyStatic.h"
@@ -67,18 +69,6 @@ void WhenModal(std::function<void(T&)> action)
             other->reject();
     });
     timer->start();
-}
-
-// Polls the event loop until cond holds; false after a generous time-out.
-inline bool WaitFor(const std::function<bool()>& cond, std::chrono::seconds timeout = std::chrono::seconds(20))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 // The keypad key for a tap: "0" to "9", "." and "<" (backspace).

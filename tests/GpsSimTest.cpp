@@ -1,4 +1,6 @@
 // Runs the built verstel-gpssim and reads its pseudo-terminal as Verstel would.
+#include "TestDir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,25 +77,6 @@ public:
 private:
     pid_t m_pid = -1;
     std::optional<int> m_nExit;
-};
-
-class TempDir
-{
-public:
-    TempDir()
-    {
-        char sz[] = "/tmp/verstel-gpssim-XXXXXX";
-        m_path = mkdtemp(sz);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
 };
 
 int OpenLink(const fs::path& link)
@@ -176,7 +159,7 @@ Rmc ParseRmc(const std::vector<std::string>& f)
 
 TEST(GpsSimTest, CommandLineExitCodes)
 {
-    TempDir dir;
+    CTestDir dir;
     const struct
     {
         const char* szName;
@@ -184,15 +167,20 @@ TEST(GpsSimTest, CommandLineExitCodes)
         int nExit;
     } cases[] = {
         {"help", {"--help"}, 0},
+        {"short help", {"-h"}, 0},
+        {"version", {"--version"}, 0},
+        {"values after '='", {"--dir=" + dir.Path(), "--port=3", "--fast", "--duration=1"}, 0},
         {"unknown option", {"--bogus"}, 2},
+        {"unknown short option", {"-x"}, 2},
+        {"bad value after '='", {"--port=0"}, 2},
         {"stray argument", {"com1"}, 2},
         {"rate not 1, 5 or 10", {"--rate", "3"}, 2},
         {"port 0", {"--port", "0"}, 2},
         {"baud not a number", {"--baud", "fast"}, 2},
         {"value missing", {"--port"}, 2},
         {"impossible start date", {"--start", "2023-02-29T00:00:00"}, 2},
-        {"replay file missing", {"--dir", dir.Path().string(), "--replay", (dir.Path() / "none.nmea").string()}, 1},
-        {"directory missing", {"--dir", (dir.Path() / "none").string(), "--fast", "--duration", "1"}, 1},
+        {"replay file missing", {"--dir", dir.Path(), "--replay", (fs::path(dir.Path()) / "none.nmea").string()}, 1},
+        {"directory missing", {"--dir", (fs::path(dir.Path()) / "none").string(), "--fast", "--duration", "1"}, 1},
     };
     for (const auto& c : cases)
     {
@@ -207,16 +195,16 @@ TEST(GpsSimTest, ScriptedDriveShowsEverythingTheDashboardNeeds)
     for (const int nRate : {1, 5, 10})
     {
         SCOPED_TRACE("rate " + std::to_string(nRate));
-        TempDir dir;
+        CTestDir dir;
         // Starts a minute before the new year, so the drive crosses midnight and the year.
-        CSimProcess sim({"--dir", dir.Path().string(), "--port", "7", "--rate", std::to_string(nRate), "--fast",
+        CSimProcess sim({"--dir", dir.Path(), "--port", "7", "--rate", std::to_string(nRate), "--fast",
             "--baud", "230400", "--wait", "--start", "2024-12-31T23:59:00"});
-        const int fd = OpenLink(dir.Path() / "com7");
+        const int fd = OpenLink(fs::path(dir.Path()) / "com7");
         ASSERT_GE(fd, 0);
         const std::vector<std::string> lines = ReadLines(fd);
         close(fd);
         EXPECT_EQ(sim.Wait(), 0);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() / "com7")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(dir.Path()) / "com7")));
 
         std::vector<Rmc> rmcs;
         std::vector<double> altitudes;
@@ -267,9 +255,9 @@ TEST(GpsSimTest, KeepsToTheLineSpeedAndEndsCleanlyOnASignal)
     for (const int nSignal : {SIGTERM, SIGINT})
     {
         SCOPED_TRACE(strsignal(nSignal));
-        TempDir dir;
-        CSimProcess sim({"--dir", dir.Path().string(), "--baud", "4800", "--rate", "10", "--fast", "--loop"});
-        const int fd = OpenLink(dir.Path() / "com1");
+        CTestDir dir;
+        CSimProcess sim({"--dir", dir.Path(), "--baud", "4800", "--rate", "10", "--fast", "--loop"});
+        const int fd = OpenLink(fs::path(dir.Path()) / "com1");
         ASSERT_GE(fd, 0);
         ReadLines(fd, 1);
         const auto start = Clock::now();
@@ -282,18 +270,18 @@ TEST(GpsSimTest, KeepsToTheLineSpeedAndEndsCleanlyOnASignal)
         sim.Signal(nSignal);
         EXPECT_EQ(sim.Wait(), 0);
         close(fd);
-        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() / "com1")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(dir.Path()) / "com1")));
     }
 }
 
 TEST(GpsSimTest, ReaderMayComeAndGo)
 {
-    TempDir dir;
-    CSimProcess sim({"--dir", dir.Path().string(), "--baud", "115200", "--fast", "--loop"});
+    CTestDir dir;
+    CSimProcess sim({"--dir", dir.Path(), "--baud", "115200", "--fast", "--loop"});
     for (int nOpen = 0; nOpen < 4; ++nOpen)
     {
         SCOPED_TRACE("open " + std::to_string(nOpen));
-        const int fd = OpenLink(dir.Path() / "com1");
+        const int fd = OpenLink(fs::path(dir.Path()) / "com1");
         ASSERT_GE(fd, 0);
         // The first line may be cut by the moment of opening; the rest must be whole.
         const std::vector<std::string> lines = ReadLines(fd, 10);
@@ -309,7 +297,7 @@ TEST(GpsSimTest, ReaderMayComeAndGo)
 
 TEST(GpsSimTest, ReplaysALogLineByLineWithCrLf)
 {
-    TempDir dir;
+    CTestDir dir;
     const std::vector<std::string> log = {
         "# Name: test drive",
         "$GPRMC,235958.00,A,4810.8509,N,01133.9095,E,008.5,171.1,010409,002.0,E,A*3B",
@@ -320,15 +308,15 @@ TEST(GpsSimTest, ReplaysALogLineByLineWithCrLf)
         "$GPRMC,000000.00,A,4810.8487,N,01133.9051,E,009.3,173.7,020409,002.0,E,A*36",
     };
     {
-        std::ofstream out(dir.Path() / "drive.nmea", std::ios::binary);
+        std::ofstream out(fs::path(dir.Path()) / "drive.nmea", std::ios::binary);
         for (size_t i = 0; i < log.size(); ++i)
             out << log[i] << (i % 2 ? "\r\n" : "\n");
     }
-    const fs::path err = dir.Path() / "err.txt";
-    CSimProcess sim({"--dir", dir.Path().string(), "--replay", (dir.Path() / "drive.nmea").string(), "--fast",
+    const fs::path err = fs::path(dir.Path()) / "err.txt";
+    CSimProcess sim({"--dir", dir.Path(), "--replay", (fs::path(dir.Path()) / "drive.nmea").string(), "--fast",
                         "--baud", "115200", "--wait"},
         err);
-    const int fd = OpenLink(dir.Path() / "com1");
+    const int fd = OpenLink(fs::path(dir.Path()) / "com1");
     ASSERT_GE(fd, 0);
     const std::vector<std::string> lines = ReadLines(fd);
     close(fd);

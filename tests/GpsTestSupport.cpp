@@ -4,14 +4,11 @@
 #include "platform/Cp1251.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
-#include <pty.h>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -88,74 +85,30 @@ int CRecorder::WaitForStatus(const std::string& status, std::size_t from, Clock:
     return found;
 }
 
-CTempWorkDir::CTempWorkDir()
+CTempWorkDir::CTempWorkDir() : m_previous(std::filesystem::current_path())
 {
-    char pattern[] = "/tmp/verstel-gps-XXXXXX";
-    if (!::mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_path);
+    std::filesystem::current_path(Path());
 }
 
 CTempWorkDir::~CTempWorkDir()
 {
     std::error_code ignored;
     std::filesystem::current_path(m_previous, ignored);
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 void CTempWorkDir::Link(const std::string& name, const std::string& target) const
 {
-    const std::string temporary = m_path + "/" + name + ".new";
+    const std::string temporary = Path() + "/" + name + ".new";
     ::unlink(temporary.c_str());
     if (::symlink(target.c_str(), temporary.c_str()) != 0
-        || ::rename(temporary.c_str(), (m_path + "/" + name).c_str()) != 0)
+        || ::rename(temporary.c_str(), (Path() + "/" + name).c_str()) != 0)
         throw std::runtime_error("cannot link " + name);
 }
 
-CPty::CPty()
+CPty::CPty() : CPtyLink(Line::AsMade)
 {
-    int slave = -1;
-    char name[256] = {};
-    if (::openpty(&m_master, &slave, name, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
-    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    ::close(slave);  // the receiver opens it by name
-    m_slaveName = name;
-}
-
-CPty::~CPty()
-{
-    Close();
-}
-
-void CPty::Write(const std::string& bytes) const
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR && errno != EAGAIN)
-            throw std::runtime_error("write to pty failed");
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-    }
-}
-
-bool CPty::TryWrite(const std::string& bytes) const
-{
-    const int flags = ::fcntl(m_master, F_GETFL);
-    ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
-    const ssize_t n = ::write(m_master, bytes.data(), bytes.size());
-    ::fcntl(m_master, F_SETFL, flags);
-    return n > 0;
-}
-
-void CPty::Close()
-{
-    if (m_master >= 0)
-        ::close(m_master);
-    m_master = -1;
+    if (!IsOpen())
+        throw std::runtime_error(Error());
 }
 
 namespace {

@@ -2,6 +2,9 @@
 // Helpers shared by the GPS link's tests: a notification recorder, NMEA sentence building,
 // a pseudo-terminal that stands for the receiver, and a temporary working directory.
 #include "gps/GpsReceiver.h"
+#include "tools/common/PtyLink.h"
+
+#include "TestDir.h"
 
 #include <atomic>
 #include <chrono>
@@ -64,35 +67,24 @@ private:
 };
 
 // A temporary directory that is the working directory while the object lives.
-class CTempWorkDir
+class CTempWorkDir : public CTestDir
 {
 public:
     CTempWorkDir();
     ~CTempWorkDir();
-    const std::string& Path() const { return m_path; }
     // Points name (in this directory) at target, replacing any link atomically.
     void Link(const std::string& name, const std::string& target) const;
 
 private:
-    std::string m_path;
     std::string m_previous;
 };
 
-// A pseudo-terminal: the test writes on the master side as a receiver would.
-class CPty
+// The receiver's side of a pseudo-terminal, written as a receiver would. Its slave starts as
+// the kernel makes a terminal, so the reader's own set-up is what makes the bytes arrive whole.
+class CPty : public CPtyLink
 {
 public:
-    CPty();
-    ~CPty();
-    bool IsOpen() const { return m_master >= 0; }
-    const std::string& SlaveName() const { return m_slaveName; }
-    void Write(const std::string& bytes) const;   // all of it, blocking
-    bool TryWrite(const std::string& bytes) const; // non-blocking, may write nothing
-    void Close();                                  // the device vanishes
-
-private:
-    int m_master = -1;
-    std::string m_slaveName;
+    CPty();  // throws when no pseudo-terminal can be made
 };
 
 // Counts of entries in /proc/self/fd and /proc/self/task.

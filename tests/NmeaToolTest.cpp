@@ -2,6 +2,8 @@
 // port mode on a pseudo-terminal ended by SIGINT or SIGTERM.
 #include "GpsTestSupport.h"
 
+#include "Version.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -55,16 +57,22 @@ const std::string kRmcJson =
 
 TEST(NmeaTool, ExitCodesAndHelp)
 {
-    struct Row { const char* name; std::string args; int code; const char* out; const char* err; };
+    struct Row { const char* name; std::string args; int code; std::string out; const char* err; };
     const Row rows[] = {
         {"--help", "--help", 0, "Usage: verstel-nmea", ""},
         {"-h", "-h", 0, "Usage: verstel-nmea", ""},
+        {"help wins over a bad option", "--bogus --help", 0, "Usage: verstel-nmea", ""},
+        {"--version", "--version", 0, std::string("verstel-nmea ") + kVerstelVersion + "\n", ""},
         {"empty stdin", "", 0, "", ""},
         {"unknown option", "--bogus", 2, "", "Usage: verstel-nmea"},
         {"two files", "a b", 2, "", "Usage: verstel-nmea"},
         {"missing file", "/nonexistent/log", 1, "", "cannot open"},
         {"port without a number", "--port", 2, "", "Usage: verstel-nmea"},
         {"port not a number", "--port x1", 2, "", "Usage: verstel-nmea"},
+        {"port not a number after '='", "--port=x1", 2, "", "bad port number 'x1'"},
+        {"a value for an option without one", "--add-cr=yes", 2, "", "option '--add-cr' takes no value"},
+        {"trip and port together", "--trip --port 1", 2, "", "Usage: verstel-nmea"},
+        {"port and a file together", "--port 1 log", 2, "", "Usage: verstel-nmea"},
         {"baud not a number", "--port 1 --baud fast", 2, "", "Usage: verstel-nmea"},
         {"baud without port", "--baud 9600", 2, "", "Usage: verstel-nmea"},
     };
@@ -154,7 +162,7 @@ TEST(NmeaTool, PortModeRunsTheReaderUntilASignal)
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(kTool, kTool, "--port", "4", "--baud", "9600", static_cast<char*>(nullptr));
+            ::execl(kTool, kTool, "--port", "4", "--baud=9600", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);

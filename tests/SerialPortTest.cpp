@@ -125,6 +125,27 @@ TEST(SerialPort, EveryByteArrivesUnchanged)
     EXPECT_EQ(got, all);
 }
 
+TEST(SerialPort, WhatCameBeforeTheOpenIsDropped)
+{
+    CTempWorkDir dir;
+    CPty pty;
+    dir.Link("com1", pty.SlaveName());
+    // Kept by the pty in a terminal's line mode, which would turn its CR into LF.
+    ASSERT_TRUE(pty.TryWrite("$GPGGA,1*00\r\n"));
+    CSerialPort port;
+    ASSERT_EQ(port.Open(1, 4800), 0);
+    ASSERT_TRUE(pty.Write("$X\r\n"));
+    std::string got;
+    while (got.size() < 4) {
+        std::uint8_t byte = 0;
+        const auto result = port.ReadByte(&byte);
+        ASSERT_NE(result, CSerialPort::ReadResult::DeviceError);
+        if (result == CSerialPort::ReadResult::Byte)
+            got += static_cast<char>(byte);
+    }
+    EXPECT_EQ(got, "$X\r\n");
+}
+
 TEST(SerialPort, InterruptWakesABlockedReadAtOnce)
 {
     CTempWorkDir dir;

@@ -20,20 +20,24 @@ TEST(StartOptionsTest, AcceptedOptions)
         const char* name;
         std::vector<const char*> args;
         bool help;
+        bool version;
         const char* screenshot;
         int quitAfterMs;
         bool printTiles;
     };
     const Row rows[] = {
-        {"none: the driver's run", {}, false, "", -1, false},
-        {"help", {"--help"}, true, "", -1, false},
-        {"short help", {"-h"}, true, "", -1, false},
-        {"screenshot and quit", {"--screenshot", "a.png", "--quit-after", "20"}, false, "a.png", 20000, false},
-        {"fractional seconds", {"--quit-after", "0.25"}, false, "", 250, false},
-        {"zero seconds", {"--quit-after", "0"}, false, "", 0, false},
-        {"a day at most", {"--quit-after", "86400"}, false, "", 86400000, false},
-        {"print tiles", {"--print-tiles"}, false, "", -1, true},
-        {"last screenshot wins", {"--screenshot", "a.png", "--screenshot", "b.png"}, false, "b.png", -1, false},
+        {"none: the driver's run", {}, false, false, "", -1, false},
+        {"help", {"--help"}, true, false, "", -1, false},
+        {"short help", {"-h"}, true, false, "", -1, false},
+        {"version", {"--version"}, false, true, "", -1, false},
+        {"screenshot and quit", {"--screenshot", "a.png", "--quit-after", "20"}, false, false, "a.png", 20000, false},
+        {"values after '='", {"--screenshot=a.png", "--quit-after=2.5"}, false, false, "a.png", 2500, false},
+        {"a file name with '='", {"--screenshot=a=b.png"}, false, false, "a=b.png", -1, false},
+        {"fractional seconds", {"--quit-after", "0.25"}, false, false, "", 250, false},
+        {"zero seconds", {"--quit-after", "0"}, false, false, "", 0, false},
+        {"a day at most", {"--quit-after", "86400"}, false, false, "", 86400000, false},
+        {"print tiles", {"--print-tiles"}, false, false, "", -1, true},
+        {"last screenshot wins", {"--screenshot", "a.png", "--screenshot", "b.png"}, false, false, "b.png", -1, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -41,6 +45,7 @@ TEST(StartOptionsTest, AcceptedOptions)
         std::string error;
         ASSERT_EQ(Parse(row.args, options, error), ParseResult::Ok) << error;
         EXPECT_EQ(options.bHelp, row.help);
+        EXPECT_EQ(options.bVersion, row.version);
         EXPECT_EQ(options.strScreenshot, row.screenshot);
         EXPECT_EQ(options.nQuitAfterMs, row.quitAfterMs);
         EXPECT_EQ(options.bPrintTiles, row.printTiles);
@@ -57,6 +62,7 @@ TEST(StartOptionsTest, RefusedInput)
     };
     const Row rows[] = {
         {"unknown option", {"--fullscreen"}, "--fullscreen"},
+        {"unknown single-dash word", {"-platform", "offscreen"}, "-platform"},
         {"stray argument", {"com1"}, "com1"},
         {"screenshot without a file", {"--screenshot"}, "--screenshot"},
         {"screenshot with an empty name", {"--screenshot", ""}, "--screenshot"},
@@ -67,6 +73,8 @@ TEST(StartOptionsTest, RefusedInput)
         {"quit-after beyond a day", {"--quit-after", "86401"}, "--quit-after"},
         {"quit-after not finite", {"--quit-after", "inf"}, "--quit-after"},
         {"quit-after NaN", {"--quit-after", "nan"}, "--quit-after"},
+        {"quit-after empty after '='", {"--quit-after="}, "--quit-after"},
+        {"screenshot empty after '='", {"--screenshot="}, "--screenshot"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -80,7 +88,7 @@ TEST(StartOptionsTest, RefusedInput)
 TEST(StartOptionsTest, UsageNamesEveryOption)
 {
     const std::string usage = StartUsage();
-    for (const char* option : {"--quit-after", "--screenshot", "--print-tiles", "--help"}) {
+    for (const char* option : {"--quit-after", "--screenshot", "--print-tiles", "--version", "--help", "-platform"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(usage.find(option), std::string::npos);
     }

@@ -2,6 +2,8 @@
 #include "DashboardTestSupport.h"
 #include "GpsTestSupport.h"
 
+#include "Version.h"
+
 #include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
 
@@ -87,6 +89,11 @@ TEST(VerstelProgramTest, HelpAndUsageErrors)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: verstel")) << help.out.toStdString();
 
+    const ProgramRun version = RunProgram(kVerstel, {"--version"}, QDir::tempPath());
+    ASSERT_TRUE(version.finished);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("verstel %1\n").arg(kVerstelVersion));
+
     struct Row
     {
         const char* name;
@@ -96,6 +103,7 @@ TEST(VerstelProgramTest, HelpAndUsageErrors)
         {"unknown option", {"--bogus"}},
         {"quit-after not a number", {"--quit-after", "soon"}},
         {"screenshot without a file", {"--screenshot"}},
+        {"quit-after empty after '='", {"--quit-after="}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -105,6 +113,26 @@ TEST(VerstelProgramTest, HelpAndUsageErrors)
         EXPECT_TRUE(run.err.startsWith("verstel: ")) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
+
+    // Refused only once Qt has taken its own options, so Qt may have spoken first.
+    const ProgramRun qtWord = RunProgram(kVerstel, {"-platform", "offscreen", "-bogus"}, QDir::tempPath());
+    ASSERT_TRUE(qtWord.finished);
+    EXPECT_EQ(qtWord.exitCode, 2);
+    EXPECT_TRUE(qtWord.err.contains("verstel: unknown option: -bogus\n")) << qtWord.err.toStdString();
+    EXPECT_TRUE(qtWord.out.isEmpty());
+}
+
+// Qt's own options reach Qt and are not ours to refuse; ours take their value after '=' too.
+TEST(VerstelProgramTest, QtOptionsAndValuesAfterEquals)
+{
+    gpstest::CTempWorkDir dir;
+    const QString shot = QString::fromStdString(dir.Path() + "/shot.png");
+    const ProgramRun run = RunProgram(kVerstel, {"-platform", "offscreen", "-qwindowtitle", "Verstel",
+                                                 "--quit-after=0.2", "--screenshot=" + shot},
+                                      QString::fromStdString(dir.Path()));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QImage(shot).size(), QSize(738, 333));
 }
 
 TEST(VerstelProgramTest, RunsOnAPortAndExitsCleanly)
@@ -114,8 +142,10 @@ TEST(VerstelProgramTest, RunsOnAPortAndExitsCleanly)
     dir.Link("com1", pty.SlaveName());
     const std::string rmc = gpstest::Sentence("GPRMC,120001.00,A,5545.1300,N,03737.5800,E,30.918,359.6,150624,,,A");
     const QString shot = QString::fromStdString(dir.Path() + "/shot.png");
+    // Sent as a receiver sends, but only while the program has the port open: the reader
+    // drops what came in before it had set the port up.
     const ProgramRun run = RunProgram(kVerstel, {"--quit-after", "4", "--print-tiles", "--screenshot", shot},
-                               QString::fromStdString(dir.Path()), [&] { pty.TryWrite(rmc); });
+                               QString::fromStdString(dir.Path()), [&] { pty.Write(rmc); });
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto tiles = ParseTiles(run.out);

@@ -3,11 +3,11 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 verstel_add_test(InfoAccelDlgTest SOURCES InfoAccelDlgTest.cpp QtTestEnvironment.cpp
   LIBS verstel_dialogs Qt6::Test LABELS dashboard)
 verstel_add_test(VerstelDlgTest SOURCES VerstelDlgTest.cpp QtTestEnvironment.cpp
-  LIBS verstel_dashboard verstel_gps_test_support util Qt6::Test LABELS dashboard)
-verstel_add_test(StartOptionsTest SOURCES StartOptionsTest.cpp ${CMAKE_SOURCE_DIR}/app/StartOptions.cpp
+  LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
+verstel_add_test(StartOptionsTest SOURCES StartOptionsTest.cpp LIBS verstel_start_options
   LABELS dashboard)
 verstel_add_test(VerstelProgramTest SOURCES VerstelProgramTest.cpp QtTestEnvironment.cpp
-  LIBS verstel_dashboard verstel_gps_test_support util LABELS dashboard)
+  LIBS verstel_dashboard verstel_gps_test_support verstel_version LABELS dashboard)
 target_compile_definitions(VerstelProgramTest PRIVATE
   VERSTEL_PATH="$<TARGET_FILE:verstel>"
   VERSTEL_DEMO="${CMAKE_SOURCE_DIR}/scripts/demo.sh"

@@ -1,14 +1,14 @@
 # The GPS link's tests (label "link": CI also runs them under ThreadSanitizer).
 add_library(verstel_gps_test_support STATIC GpsTestSupport.cpp)
-target_link_libraries(verstel_gps_test_support PUBLIC verstel_gps)
+target_link_libraries(verstel_gps_test_support PUBLIC verstel_gps verstel_pty)
 
 foreach(test SerialPortTest GpsReceiverTest GpsLineAssemblyTest GpsDecodeTest GpsFormatCoordTest)
-  verstel_add_test(${test} SOURCES ${test}.cpp LIBS verstel_gps_test_support util LABELS link)
+  verstel_add_test(${test} SOURCES ${test}.cpp LIBS verstel_gps_test_support LABELS link)
   add_dependencies(link_tests ${test})
 endforeach()
 
 # verstel-nmea: exit codes, --help, the live port mode with a signal.
-verstel_add_test(NmeaToolTest SOURCES NmeaToolTest.cpp LIBS verstel_gps_test_support util LABELS link)
+verstel_add_test(NmeaToolTest SOURCES NmeaToolTest.cpp LIBS verstel_gps_test_support verstel_version LABELS link)
 target_compile_definitions(NmeaToolTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>")
 add_dependencies(NmeaToolTest verstel-nmea)
 add_dependencies(link_tests NmeaToolTest verstel-nmea)

@@ -1,5 +1,8 @@
 // Draws the speed-camera pictogram of the new-camera dialog: a white road-sign plate with a
 // black camera on a bracket and its radar waves. Usage: verstel-make-picture <output.png>
+#include "Version.h"
+
+#include <QCommandLineParser>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -63,13 +66,37 @@ void DrawWaves(QPainter& painter)
     }
     painter.restore();
 }
+constexpr const char kUsage[] = "Usage: verstel-make-picture OUTPUT.png\n"
+                                "Draws the new-camera dialog's picture into OUTPUT.png.\n"
+                                "  --version   show the version\n"
+                                "  --help      show this help\n"
+                                "Exit status: 0 written, 1 the file could not be written, 2 wrong arguments.\n";
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2)
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version("version");
+    parser.addOptions({help, version});
+    const bool parsed = parser.parse(arguments);
+    if (parsed && parser.isSet(help))
     {
-        std::fprintf(stderr, "usage: verstel-make-picture <output.png>\n");
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (parsed && parser.isSet(version))
+    {
+        std::printf("verstel-make-picture %s\n", kVerstelVersion);
+        return 0;
+    }
+    if (!parsed || parser.positionalArguments().size() != 1)
+    {
+        const QString error = parsed ? QStringLiteral("one OUTPUT.png is needed") : parser.errorText();
+        std::fprintf(stderr, "verstel-make-picture: %s\n%s", error.toLocal8Bit().constData(), kUsage);
         return 2;
     }
     // Shapes only, no text: painting on a QImage needs no application object.

@@ -1,5 +1,5 @@
 #pragma once
-#include "PtyLink.h"
+#include "tools/common/PtyLink.h"
 
 #include <chrono>
 #include <csignal>

@@ -3,6 +3,8 @@
 #include "UtcTime.h"
 
 #include <charconv>
+#include <cstring>
+#include <getopt.h>
 #include <string_view>
 
 namespace
@@ -18,12 +20,12 @@ bool ReadValue(std::string_view text, T min, T max, T* pValue)
     return true;
 }
 
-bool TakesValue(std::string_view name)
+// getopt_long's '?': an unknown option, or a known one given a value it does not take.
+std::string Refused(const char* szArg)
 {
-    for (const char* sz : {"--dir", "--port", "--baud", "--rate", "--replay", "--duration", "--speed", "--start"})
-        if (name == sz)
-            return true;
-    return false;
+    if (optopt != 0 && std::strncmp(szArg, "--", 2) == 0)
+        return "option '" + std::string(szArg).substr(0, std::string(szArg).find('=')) + "' takes no value";
+    return "unknown option '" + std::string(szArg) + "'";
 }
 
 // Applies one option that takes a value; false with a message when the value is bad.
@@ -69,7 +71,9 @@ const char* UsageText()
            "  --fast            do not wait for the GPS clock; only the line speed paces\n"
            "  --start T         UTC of the first fix, YYYY-MM-DDTHH:MM:SS or now (default now)\n"
            "  --wait            send nothing until a reader opens the port\n"
+           "  --version         show the version\n"
            "  --help            show this help\n"
+           "Options take their value as the next word or after '=' (--port=2).\n"
            "\n"
            "The scripted drive: standstill, a full-throttle run past 100 km/h and 402 m,\n"
            "town and highway speeds above 60/120 and 90/150 km/h, a stop, some climbing.\n"
@@ -79,39 +83,60 @@ const char* UsageText()
 
 ParseResult ParseOptions(int argc, char* argv[], SimOptions& o, std::string& strError)
 {
-    for (int i = 1; i < argc; ++i)
+    enum { kLoop = 1, kFast, kWait, kVersion, kDir, kPort, kBaud, kRate, kReplay, kDuration, kSpeed, kStart };
+    static const option kOptions[] = {
+        {"dir", required_argument, nullptr, kDir},
+        {"port", required_argument, nullptr, kPort},
+        {"baud", required_argument, nullptr, kBaud},
+        {"rate", required_argument, nullptr, kRate},
+        {"replay", required_argument, nullptr, kReplay},
+        {"duration", required_argument, nullptr, kDuration},
+        {"speed", required_argument, nullptr, kSpeed},
+        {"start", required_argument, nullptr, kStart},
+        {"loop", no_argument, nullptr, kLoop},
+        {"fast", no_argument, nullptr, kFast},
+        {"wait", no_argument, nullptr, kWait},
+        {"version", no_argument, nullptr, kVersion},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    // Messages are ours; 0 starts getopt afresh, also for a second command line.
+    opterr = 0;
+    optind = 0;
+    int nIndex = -1;
+    for (int c; (c = getopt_long(argc, argv, ":h", kOptions, &nIndex)) != -1; nIndex = -1)
     {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h")
-            return ParseResult::Help;
-        if (arg == "--loop")
-            o.bLoop = true;
-        else if (arg == "--fast")
-            o.bFast = true;
-        else if (arg == "--wait")
-            o.bWait = true;
-        else
+        switch (c)
         {
-            const size_t nEq = arg.find('=');
-            const std::string_view name = arg.substr(0, nEq);
-            if (!TakesValue(name))
-            {
-                strError = "unknown option '" + std::string(name) + "'";
+        case 'h':
+            return ParseResult::Help;
+        case kVersion:
+            return ParseResult::Version;
+        case kLoop:
+            o.bLoop = true;
+            break;
+        case kFast:
+            o.bFast = true;
+            break;
+        case kWait:
+            o.bWait = true;
+            break;
+        case ':':
+            strError = "option '" + std::string(argv[optind - 1]) + "' needs a value";
+            return ParseResult::UsageError;
+        case '?':
+            strError = Refused(argv[optind - 1]);
+            return ParseResult::UsageError;
+        default:
+            if (!ApplyValue(std::string("--") + kOptions[nIndex].name, optarg, o, strError))
                 return ParseResult::UsageError;
-            }
-            std::string_view value;
-            if (nEq != std::string_view::npos)
-                value = arg.substr(nEq + 1);
-            else if (i + 1 < argc)
-                value = argv[++i];
-            else
-            {
-                strError = "option '" + std::string(name) + "' needs a value";
-                return ParseResult::UsageError;
-            }
-            if (!ApplyValue(name, value, o, strError))
-                return ParseResult::UsageError;
+            break;
         }
+    }
+    if (optind < argc)
+    {
+        strError = "unexpected argument '" + std::string(argv[optind]) + "'";
+        return ParseResult::UsageError;
     }
     return ParseResult::Run;
 }

@@ -3,8 +3,10 @@
 #include "LogReplay.h"
 #include "NmeaSentences.h"
 #include "Pacer.h"
-#include "PtyLink.h"
 #include "SimOptions.h"
+
+#include "Version.h"
+#include "tools/common/PtyLink.h"
 
 #include <chrono>
 #include <csignal>
@@ -105,19 +107,19 @@ int Run(const SimOptions& o)
         return 1;
     }
     CPtyLink link;
-    std::string strError;
-    if (!link.Create(o.strDir, o.nPort, strError))
+    if (!link.IsOpen() || !link.LinkAs(o.strDir, o.nPort))
     {
-        std::fprintf(stderr, "verstel-gpssim: %s\n", strError.c_str());
+        std::fprintf(stderr, "verstel-gpssim: %s\n", link.Error().c_str());
         return 1;
     }
-    std::fprintf(stderr, "verstel-gpssim: %s -> %s, %d baud\n", link.LinkPath().c_str(), link.SlavePath().c_str(),
+    std::fprintf(stderr, "verstel-gpssim: %s -> %s, %d baud\n", link.LinkPath().c_str(), link.SlaveName().c_str(),
         o.nBaud);
     // About 210 bytes a fix for GGA, RMC and VTG.
     if (o.strReplay.empty() && o.nRate * 210 * 10 > o.nBaud)
         std::fprintf(stderr, "verstel-gpssim: %d baud cannot carry %d fixes a second; they fall behind\n",
             o.nBaud, o.nRate);
-    if (o.bWait && !link.WaitForReader(g_bStop))
+    const auto stopped = [] { return g_bStop != 0; };
+    if (o.bWait && !link.WaitForReader(stopped))
         return 0;
     CPacer pacer(o.nBaud, o.dSpeedUp, o.bFast, g_bStop);
     const bool bDone = o.strReplay.empty() ? RunDrive(o, link, pacer) : RunReplay(o, log, link, pacer);
@@ -125,7 +127,7 @@ int Run(const SimOptions& o)
         std::fprintf(stderr, "verstel-gpssim: skipped %zu lines longer than %zu characters\n", log.SkippedLines(),
             CLogReplay::kMaxLine);
     if (bDone)
-        link.LetReaderFinish(g_bStop);
+        link.LetReaderFinish(stopped);
     return 0;
 }
 } // namespace
@@ -138,6 +140,9 @@ int main(int argc, char* argv[])
     {
     case ParseResult::Help:
         std::fputs(UsageText(), stdout);
+        return 0;
+    case ParseResult::Version:
+        std::printf("verstel-gpssim %s\n", kVerstelVersion);
         return 0;
     case ParseResult::UsageError:
         std::fprintf(stderr, "verstel-gpssim: %s\nTry 'verstel-gpssim --help'.\n", strError.c_str());

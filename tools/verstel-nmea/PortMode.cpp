@@ -5,11 +5,9 @@
 
 #include "gps/GpsReceiver.h"
 
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <pthread.h>
@@ -70,39 +68,10 @@ private:
     bool m_bQuit = false;
 };
 
-bool ParseInt(const char* text, int* value)
-{
-    const char* end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, *value);
-    return result.ec == std::errc() && result.ptr == end && result.ptr != text;
-}
-
-bool ParseArguments(int argc, char** argv, int* port, int* baud)
-{
-    bool havePort = false;
-    for (int i = 1; i < argc; ++i) {
-        const bool isPort = std::strcmp(argv[i], "--port") == 0;
-        const bool isBaud = std::strcmp(argv[i], "--baud") == 0;
-        if (!(isPort || isBaud) || i + 1 >= argc || !ParseInt(argv[i + 1], isPort ? port : baud)) {
-            std::fprintf(stderr, "verstel-nmea: bad argument '%s'\n", argv[i]);
-            return false;
-        }
-        havePort |= isPort;
-        ++i;
-    }
-    return havePort;
-}
-
 } // namespace
 
-int RunPortMode(int argc, char** argv)
+int RunPortMode(const NmeaOptions& options)
 {
-    int port = 1;
-    int baud = 4800;
-    if (!ParseArguments(argc, argv, &port, &baud)) {
-        PrintUsage(stderr);
-        return 2;
-    }
     // Blocked in every thread (the reader inherits the mask); one thread waits for them.
     sigset_t signals;
     sigemptyset(&signals);
@@ -117,7 +86,7 @@ int RunPortMode(int argc, char** argv)
         sigwait(&signals, &signal);
         queue.Quit();
     });
-    receiver.Start(port, baud, &queue, WM_GPSDATA);
+    receiver.Start(options.nPort, options.nBaud, &queue, WM_GPSDATA);
 
     const auto printAll = [&queue, &receiver] {
         Posted posted{};

@@ -108,24 +108,10 @@ void PrintRun(const AccelRunResults& r)
 
 } // namespace
 
-int RunTripMode(int argc, char** argv)
+int RunTripMode(const NmeaOptions& options)
 {
-    bool addCr = false;
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--trip") == 0)
-            continue;
-        if (std::strcmp(argv[i], "--add-cr") == 0) {
-            addCr = true;
-        } else if ((argv[i][0] == '-' && argv[i][1] != '\0') || path) {
-            std::fprintf(stderr, "verstel-nmea: unexpected argument '%s'\n", argv[i]);
-            PrintUsage(stderr);
-            return 2;
-        } else {
-            path = argv[i];
-        }
-    }
-    CByteFeeder feeder(addCr);
+    const char* path = options.strPath.empty() ? nullptr : options.strPath.c_str();
+    CByteFeeder feeder(options.bAddCr);
     if (!feeder.Open(path)) {
         std::fprintf(stderr, "verstel-nmea: cannot open '%s': %s\n", path ? path : "-", std::strerror(errno));
         return 1;

@@ -1,58 +1,59 @@
 // verstel-nmea: shows what a GPS receiver or an NMEA log gives Verstel, one JSON object per
-// notification. main() only picks the mode.
+// notification. main() only reads the command line and picks the mode.
 #include "Modes.h"
+#include "NmeaOptions.h"
 #include "TripMode.h"
 
+#include "Version.h"
+
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
-bool HasArgument(int argc, char** argv, const char* name)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return true;
-    return false;
-}
-
-} // namespace
-
 void PrintUsage(std::FILE* to)
 {
-    std::fputs(
-        "Usage: verstel-nmea [--add-cr] [FILE]\n"
-        "       verstel-nmea --port N [--baud B]\n"
-        "       verstel-nmea --trip [--add-cr] [FILE]\n"
-        "\n"
-        "Shows what Verstel makes of NMEA 0183 data: one JSON object per line of output for\n"
-        "every notification the GPS reader posts, with the status text and the fix after it.\n"
-        "\n"
-        "  FILE        a log to feed byte by byte through the reader's line assembly,\n"
-        "              checksum test and decoding (stdin when missing or '-')\n"
-        "  --add-cr    put a CR before every LF that has none (logs stored with LF endings)\n"
-        "  --port N    read the receiver on port N (comN in the current directory if that\n"
-        "              exists, else /dev/ttyS<N-1>) until SIGINT or SIGTERM; adds \"t_ms\",\n"
-        "              milliseconds since the start\n"
-        "  --baud B    line speed for --port (default 4800)\n"
-        "  --trip      run every RMC through the trip computer with the settings of\n"
-        "              Verstel.ini in the current directory; one JSON line per RMC, and a\n"
-        "              {\"run\":{...}} line when a run ends and its results would be shown\n"
-        "  --help      this text\n"
-        "\n"
-        "Exit status: 0 done, 1 the input cannot be read, 2 bad command line.\n",
-        to);
+    std::fputs("Usage: verstel-nmea [--add-cr] [FILE]\n"
+               "       verstel-nmea --port N [--baud B]\n"
+               "       verstel-nmea --trip [--add-cr] [FILE]\n"
+               "\n"
+               "Shows what Verstel makes of NMEA 0183 data: one JSON object per line of output for\n"
+               "every notification the GPS reader posts, with the status text and the fix after it.\n"
+               "\n"
+               "  FILE        a log to feed byte by byte through the reader's line assembly,\n"
+               "              checksum test and decoding (stdin when missing or '-')\n"
+               "  --add-cr    put a CR before every LF that has none (logs stored with LF endings)\n"
+               "  --port N    read the receiver on port N (comN in the current directory if that\n"
+               "              exists, else /dev/ttyS<N-1>) until SIGINT or SIGTERM; adds \"t_ms\",\n"
+               "              milliseconds since the start\n"
+               "  --baud B    line speed for --port (default 4800)\n"
+               "  --trip      run every RMC through the trip computer with the settings of\n"
+               "              Verstel.ini in the current directory; one JSON line per RMC, and a\n"
+               "              {\"run\":{...}} line when a run ends and its results would be shown\n"
+               "  --version   show the version\n"
+               "  --help      this text\n"
+               "Options take their value as the next word or after '=' (--port=2).\n"
+               "\n"
+               "Exit status: 0 done, 1 the input cannot be read, 2 bad command line.\n",
+               to);
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (HasArgument(argc, argv, "--help") || HasArgument(argc, argv, "-h")) {
-        PrintUsage(stdout);
-        return 0;
+    NmeaOptions options;
+    std::string error;
+    if (!ParseNmeaOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "verstel-nmea: %s\n", error.c_str());
+        PrintUsage(stderr);
+        return 2;
     }
-    if (HasArgument(argc, argv, "--trip"))
-        return RunTripMode(argc, argv);
-    if (HasArgument(argc, argv, "--port"))
-        return RunPortMode(argc, argv);
-    return RunFileMode(argc, argv);
+    switch (options.mode) {
+    case NmeaOptions::Mode::Help: PrintUsage(stdout); return 0;
+    case NmeaOptions::Mode::Version: std::printf("verstel-nmea %s\n", kVerstelVersion); return 0;
+    case NmeaOptions::Mode::Trip: return RunTripMode(options);
+    case NmeaOptions::Mode::Port: return RunPortMode(options);
+    case NmeaOptions::Mode::File: break;
+    }
+    return RunFileMode(options);
 }

@@ -13,7 +13,7 @@
 #include "gps/NmeaChecksum.h"
 #include "platform/Cp1251.h"
 #include "platform/SharedFonts.h"
-#include "tools/verstel-shots/ShotPty.h"
+#include "tools/common/PtyLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -98,10 +98,9 @@ bool CShots::WriteDashboard()
     }
     const std::string path = dir.path().toStdString();
     UseDefaultSettings(path);
-    CShotPty pty;
-    std::string error;
-    if (!pty.Create(path, kPort, error)) {
-        m_error = QString::fromStdString(error);
+    CPtyLink pty;
+    if (!pty.IsOpen() || !pty.LinkAs(path, kPort)) {
+        m_error = QString::fromStdString(pty.Error());
         return false;
     }
     // The link opens "comN" of the working directory: ours, only while the dashboard starts.

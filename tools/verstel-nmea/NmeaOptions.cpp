@@ -1,0 +1,102 @@
+#include "NmeaOptions.h"
+
+#include <charconv>
+#include <cstring>
+#include <getopt.h>
+
+namespace {
+
+bool ParseInt(const char* text, int* value)
+{
+    const char* end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, *value);
+    return result.ec == std::errc() && result.ptr == end && result.ptr != text;
+}
+
+// getopt_long's '?': an unknown option, or a known one given a value it does not take.
+std::string Refused(const char* szArg)
+{
+    if (optopt != 0 && std::strncmp(szArg, "--", 2) == 0)
+        return "option '" + std::string(szArg).substr(0, std::string(szArg).find('=')) + "' takes no value";
+    return "unknown option '" + std::string(szArg) + "'";
+}
+
+// The first usage error of the line is the one reported.
+void Fail(std::string& strError, const std::string& message)
+{
+    if (strError.empty())
+        strError = message;
+}
+
+// What only goes with some modes, checked once the whole line is read.
+void CheckMode(const NmeaOptions& o, bool bBaud, std::string& strError)
+{
+    if (o.mode == NmeaOptions::Mode::Port && (o.bAddCr || !o.strPath.empty()))
+        Fail(strError, "--port reads a port, not a file: no FILE and no --add-cr");
+    if (o.mode != NmeaOptions::Mode::Port && bBaud)
+        Fail(strError, "--baud goes with --port");
+}
+
+}  // namespace
+
+bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strError)
+{
+    enum {
+        kAddCr = 1,
+        kPort,
+        kBaud,
+        kTrip,
+        kVersion
+    };
+    static const option kOptions[] = {
+        {"add-cr", no_argument, nullptr, kAddCr},
+        {"port", required_argument, nullptr, kPort},
+        {"baud", required_argument, nullptr, kBaud},
+        {"trip", no_argument, nullptr, kTrip},
+        {"version", no_argument, nullptr, kVersion},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    strError.clear();
+    bool bHelp = false;
+    bool bVersion = false;
+    bool bTrip = false;
+    bool bPort = false;
+    bool bBaud = false;
+    // Messages are ours; 0 starts getopt afresh.
+    opterr = 0;
+    optind = 0;
+    for (int c; (c = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'h': bHelp = true; break;
+        case kVersion: bVersion = true; break;
+        case kAddCr: o.bAddCr = true; break;
+        case kTrip: bTrip = true; break;
+        case kPort:
+            bPort = true;
+            if (!ParseInt(optarg, &o.nPort))
+                Fail(strError, "bad port number '" + std::string(optarg) + "'");
+            break;
+        case kBaud:
+            bBaud = true;
+            if (!ParseInt(optarg, &o.nBaud))
+                Fail(strError, "bad speed '" + std::string(optarg) + "'");
+            break;
+        case ':': Fail(strError, "option '" + std::string(argv[optind - 1]) + "' needs a value"); break;
+        default: Fail(strError, Refused(argv[optind - 1])); break;
+        }
+    }
+    if (optind < argc)
+        o.strPath = argv[optind++];
+    if (optind < argc)
+        Fail(strError, "one FILE only, not also '" + std::string(argv[optind]) + "'");
+    if (bTrip && bPort)
+        Fail(strError, "--trip reads a log, not a port");
+    o.mode = bHelp ? NmeaOptions::Mode::Help
+        : bVersion ? NmeaOptions::Mode::Version
+        : bTrip    ? NmeaOptions::Mode::Trip
+        : bPort    ? NmeaOptions::Mode::Port
+                   : NmeaOptions::Mode::File;
+    CheckMode(o, bBaud, strError);
+    return bHelp || bVersion || strError.empty();
+}

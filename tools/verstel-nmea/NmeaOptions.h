@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+// verstel-nmea's command line.
+struct NmeaOptions
+{
+    enum class Mode {
+        File,
+        Port,
+        Trip,
+        Help,
+        Version
+    };
+
+    Mode mode = Mode::File;
+    bool bAddCr = false;  // File and Trip: a CR before every LF that has none
+    std::string strPath;  // File and Trip: the log; empty or "-" for stdin
+    int nPort = 1;        // Port
+    int nBaud = 4800;     // Port
+};
+
+// Reads the command line with getopt_long; false with a message in strError on a usage error.
+// --help and --version win over everything else on the line.
+bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& options, std::string& strError);
