@@ -6,10 +6,7 @@
 #include "platform/Cp1251.h"
 #include "ui/NumberText.h"
 
-CSetOdomDlg::CSetOdomDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts)
-{
-    m_odometer.Reset();
-}
+CSetOdomDlg::CSetOdomDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
 
 bool CSetOdomDlg::OnInitDialog()
 {

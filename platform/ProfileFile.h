@@ -27,8 +27,6 @@ public:
     // file cannot be read or replaced (read-only file or directory, damaged encoding, full disk).
     bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
 
-    const std::string& Path() const { return m_strPath; }
-
 private:
     std::string m_strPath;
 };
