@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds Verstel and runs every test: a plain build, a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the GPS link's tests under ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the tests where threads meet (GPS link,
+# dashboard, sound) under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -20,8 +21,9 @@ cmake --build build-asan -j"$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan -j"$jobs" --timeout 600
 
-echo "== ThreadSanitizer (GPS link)"
+echo "== ThreadSanitizer (GPS link, dashboard, sound)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=thread -DVERSTEL_BUILD_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target link_tests
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan -L link -j"$jobs" --timeout 600
+cmake --build build-tsan -j"$jobs" --target thread_tests
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+  ctest --test-dir build-tsan -L 'link|dashboard|sound' -j"$jobs" --timeout 900
 echo "== all tests passed"

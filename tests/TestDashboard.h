@@ -10,6 +10,14 @@
 class TestDashboard : public CVerstelDlg
 {
 public:
+    // The reader calls PostGpsData through the notify target until it is stopped: stop it
+    // before this most derived part goes, not later in ~CVerstelDlg.
+    ~TestDashboard() override
+    {
+        if (theApp.m_gps.NotifyTarget() == static_cast<IGpsNotify*>(this))
+            theApp.m_gps.Stop();
+    }
+
     int handled = 0;
 
 protected:

@@ -4,14 +4,13 @@ target_link_libraries(verstel_gps_test_support PUBLIC verstel_gps verstel_pty)
 
 foreach(test SerialPortTest GpsReceiverTest GpsLineAssemblyTest GpsDecodeTest GpsFormatCoordTest)
   verstel_add_test(${test} SOURCES ${test}.cpp LIBS verstel_gps_test_support LABELS link)
-  add_dependencies(link_tests ${test})
 endforeach()
 
 # verstel-nmea: exit codes, --help, the live port mode with a signal.
 verstel_add_test(NmeaToolTest SOURCES NmeaToolTest.cpp LIBS verstel_gps_test_support verstel_version LABELS link)
 target_compile_definitions(NmeaToolTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>")
 add_dependencies(NmeaToolTest verstel-nmea)
-add_dependencies(link_tests NmeaToolTest verstel-nmea)
+add_dependencies(thread_tests verstel-nmea)
 
 # Golden logs: verstel-nmea --add-cr output compared with the stored expectation.
 file(GLOB golden_outputs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/golden/*.jsonl)
