@@ -1,9 +1,9 @@
 #include "SimOptions.h"
 
 #include "UtcTime.h"
+#include "tools/common/GetoptRefusal.h"
 
 #include <charconv>
-#include <cstring>
 #include <getopt.h>
 #include <string_view>
 
@@ -18,14 +18,6 @@ bool ReadValue(std::string_view text, T min, T max, T* pValue)
         return false;
     *pValue = value;
     return true;
-}
-
-// getopt_long's '?': an unknown option, or a known one given a value it does not take.
-std::string Refused(const char* szArg)
-{
-    if (optopt != 0 && std::strncmp(szArg, "--", 2) == 0)
-        return "option '" + std::string(szArg).substr(0, std::string(szArg).find('=')) + "' takes no value";
-    return "unknown option '" + std::string(szArg) + "'";
 }
 
 // Applies one option that takes a value; false with a message when the value is bad.
@@ -122,10 +114,8 @@ ParseResult ParseOptions(int argc, char* argv[], SimOptions& o, std::string& str
             o.bWait = true;
             break;
         case ':':
-            strError = "option '" + std::string(argv[optind - 1]) + "' needs a value";
-            return ParseResult::UsageError;
         case '?':
-            strError = Refused(argv[optind - 1]);
+            strError = GetoptRefusal(c, argv[optind - 1]);
             return ParseResult::UsageError;
         default:
             if (!ApplyValue(std::string("--") + kOptions[nIndex].name, optarg, o, strError))

@@ -1,5 +1,7 @@
 #include "NmeaOptions.h"
 
+#include "tools/common/GetoptRefusal.h"
+
 #include <charconv>
 #include <cstring>
 #include <getopt.h>
@@ -11,14 +13,6 @@ bool ParseInt(const char* text, int* value)
     const char* end = text + std::strlen(text);
     const auto result = std::from_chars(text, end, *value);
     return result.ec == std::errc() && result.ptr == end && result.ptr != text;
-}
-
-// getopt_long's '?': an unknown option, or a known one given a value it does not take.
-std::string Refused(const char* szArg)
-{
-    if (optopt != 0 && std::strncmp(szArg, "--", 2) == 0)
-        return "option '" + std::string(szArg).substr(0, std::string(szArg).find('=')) + "' takes no value";
-    return "unknown option '" + std::string(szArg) + "'";
 }
 
 // The first usage error of the line is the one reported.
@@ -82,8 +76,7 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
             if (!ParseInt(optarg, &o.nBaud))
                 Fail(strError, "bad speed '" + std::string(optarg) + "'");
             break;
-        case ':': Fail(strError, "option '" + std::string(argv[optind - 1]) + "' needs a value"); break;
-        default: Fail(strError, Refused(argv[optind - 1])); break;
+        default: Fail(strError, GetoptRefusal(c, argv[optind - 1])); break;
         }
     }
     if (optind < argc)
