@@ -1,4 +1,5 @@
 #include "platform/SoundPlayer.h"
+#include "tests/TestDir.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <thread>
@@ -97,9 +99,8 @@ class SoundPlayerTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        char szTemplate[] = "/tmp/verstel-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        s_dir = szTemplate;
+        s_testDir = std::make_unique<CTestDir>();
+        s_dir = s_testDir->Path();
         std::ofstream conf(s_dir / "asound.conf");
         conf << "pcm.verstel_file {\n  type file\n  slave.pcm { type null }\n  file \""
              << (s_dir / "out.raw").string() << "\"\n  format raw\n}\n"
@@ -112,8 +113,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        std::error_code ec;
-        fs::remove_all(s_dir, ec);
+        s_testDir.reset();
     }
 
     void SetUp() override
@@ -124,9 +124,11 @@ protected:
 
     static fs::path Output() { return s_dir / "out.raw"; }
 
+    static std::unique_ptr<CTestDir> s_testDir;  // one for the suite: the ALSA configuration lives there
     static fs::path s_dir;
 };
 
+std::unique_ptr<CTestDir> SoundPlayerTest::s_testDir;
 fs::path SoundPlayerTest::s_dir;
 
 TEST_F(SoundPlayerTest, PlaysTheSamplesOfTheWav)
