@@ -25,10 +25,12 @@ int CGpsReceiver::ParseGGA()
     return GPSDATA_GGA;
 }
 
-// Only a valid RMC is stored: its time and date whole, the other fields it carried.
+// Only a valid RMC is stored: its time and date whole, the other fields it carried. Whether
+// it was valid is kept too: the trip measurements step only on valid ones.
 int CGpsReceiver::ParseRMC()
 {
     const RmcUpdate rmc = NmeaParseRmc(Line());
+    m_bRmcValid = rmc.valid;
     if (rmc.valid) {
         const std::uint16_t dayOfWeek = m_fix.stTime.wDayOfWeek;  // never set by decoding
         m_fix.stTime = rmc.time;

@@ -131,6 +131,7 @@ GpsSnapshot CGpsReceiver::Snapshot() const
     std::lock_guard<std::mutex> guard(m_lock);
     std::memcpy(snapshot.szStatus, m_szStatus, sizeof snapshot.szStatus);
     snapshot.fix = m_fix;
+    snapshot.bRmcValid = m_bRmcValid;
     return snapshot;
 }
 

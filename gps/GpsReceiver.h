@@ -20,6 +20,7 @@ struct GpsSnapshot
 {
     char szStatus[kGpsStatusSize] = {};  // Windows-1251, zero-terminated
     GpsFix fix;
+    bool bRmcValid = false;  // the last RMC had status 'A'; false before the first RMC
 };
 
 // The link to the GPS receiver: a reader thread that assembles NMEA lines from the
@@ -83,12 +84,13 @@ private:
     int ParseRMC();
     int ParseVTG();
 
-    // Guards m_szStatus and m_fix: the reader holds it while it stores a line's status and
+    // Guards m_szStatus, m_fix and m_bRmcValid: the reader holds it while it stores a line's status and
     // values, Snapshot while it copies them.
     mutable std::mutex m_lock;
 
     char m_szStatus[kGpsStatusSize] = {};  // Windows-1251, at most 79 characters
     GpsFix m_fix;
+    bool m_bRmcValid = false;  // guarded by m_lock like m_fix
     char m_szLine[kMaxLine + 1] = {};   // the line being assembled (reader thread only)
     CSerialPort m_hPort;                // closed when !IsOpen()
     int m_nPort = 1;

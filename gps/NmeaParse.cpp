@@ -2,6 +2,7 @@
 
 #include "gps/NmeaFields.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -50,6 +51,15 @@ std::uint16_t Milliseconds(const char* field)
         for (int i = 1, scale = 100; scale > 0 && dot[i] >= '0' && dot[i] <= '9'; ++i, scale /= 10)
             ms += (dot[i] - '0') * scale;
     return static_cast<std::uint16_t>(ms);
+}
+
+// A speed field in km/h; a field that reads as no finite, non-negative number stores nothing.
+std::optional<double> Speed(const char* field, double factor)
+{
+    const double speed = NmeaDouble(field) * factor;
+    if (!std::isfinite(speed) || speed < 0.0)
+        return std::nullopt;
+    return speed;
 }
 
 // Two digits from position pos on (hhmmss, ddmmyy), 0 when the field is shorter.
@@ -120,7 +130,7 @@ RmcUpdate NmeaParseRmc(std::string_view line)
         case 4: rmc.lat.hemisphere = f[0]; break;
         case 5: ReadCoord(f, 3, rmc.lon); break;
         case 6: rmc.lon.hemisphere = f[0]; break;
-        case 7: rmc.speed = NmeaDouble(f) * kKmPerKnot; break;
+        case 7: rmc.speed = Speed(f, kKmPerKnot); break;
         case 8: rmc.course = NmeaDouble(f); break;
         case 9:
             rmc.time.wDay = Pair(f, 0);
@@ -134,15 +144,25 @@ RmcUpdate NmeaParseRmc(std::string_view line)
 }
 
 // $--VTG,course,T,course,M,knots,N,kmh,K,mode*hh
+// A knots field that is there but empty, or the mode indicator 'N' (no fix) means the receiver has no course
+// and speed to give: nothing is stored, where reading the empty fields would store 0.
 VtgUpdate NmeaParseVtg(std::string_view line)
 {
     VtgUpdate vtg;
+    bool noFix = false;
+    bool noSpeed = false;
     CNmeaFields fields(line);
     while (const int n = fields.Next()) {
+        const char* f = fields.m_szField;
         if (n == 1)
-            vtg.course = NmeaDouble(fields.m_szField);
-        else if (n == 5)
-            vtg.speed = NmeaDouble(fields.m_szField) * kKmPerKnot;
+            vtg.course = NmeaDouble(f);
+        else if (n == 5) {
+            noSpeed = f[0] == '\0';
+            vtg.speed = Speed(f, kKmPerKnot);
+        } else if (n == 9)
+            noFix = f[0] == 'N';
     }
+    if (noFix || noSpeed)
+        return {};
     return vtg;
 }

@@ -39,15 +39,16 @@ struct RmcUpdate
     SystemTime time{2000, 0, 0, 0, 0, 0, 0, 0};  // wDayOfWeek is never set
     CoordUpdate lat;
     CoordUpdate lon;
-    std::optional<double> speed;   // km/h
+    std::optional<double> speed;   // km/h; absent when not a finite, non-negative number
     std::optional<double> course;  // degrees true
 };
 
-// A VTG's course and speed, each present if the sentence has the field (an empty one reads 0).
+// A VTG's course and speed, each present if the sentence has the field (an empty course reads
+// 0). Neither is present when the knots field is there but empty, or when the mode indicator is 'N' (no fix).
 struct VtgUpdate
 {
     std::optional<double> course;  // degrees true
-    std::optional<double> speed;   // km/h
+    std::optional<double> speed;   // km/h; absent when not a finite, non-negative number
 };
 
 GgaUpdate NmeaParseGga(std::string_view line);

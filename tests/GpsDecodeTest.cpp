@@ -148,6 +148,12 @@ TEST(NmeaParseRmc, Table)
         {"without status", Sentence("GPRMC,083559.25"), {false, {2000, 0, 0, 0, 8, 35, 59, 250}, {}, {}, {}, {}}},
         {"cut after the latitude", Sentence("GPRMC,083559.25,A,5545.205"),
          {true, {2000, 0, 0, 0, 8, 35, 59, 250}, {55, 45.205, std::nullopt}, {}, {}, {}}},
+        {"NaN knots: no speed, the rest stored", Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,nan,045.0,150608,,,A"),
+         {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, std::nullopt, 45.0}},
+        {"infinite knots: no speed", Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,-inf,045.0,150608,,,A"),
+         {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, std::nullopt, 45.0}},
+        {"negative knots: no speed", Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,-19.0,045.0,150608,,,A"),
+         {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, std::nullopt, 45.0}},
         {"empty date and time", Sentence("GPRMC,,A,5545.205,N,03737.100,E,,,,,,A"),
          {true, {2000, 0, 0, 0, 0, 0, 0, 0}, kSampleLatUpdate, kSampleLonUpdate, 0.0, 0.0}},
     };
@@ -174,7 +180,14 @@ TEST(NmeaParseVtg, Table)
 {
     struct Row { const char* name; std::string line; VtgUpdate expected; };
     const Row rows[] = {
-        {"sample VTG with empty fields", kSampleVtg, {0.0, 0.0}},
+        {"sample VTG with empty fields and mode N: no fix, nothing", kSampleVtg, {}},
+        {"empty sentence of a receiver without a fix", Sentence("GPVTG,,,,,,,,,N"), {}},
+        {"mode N with numbers: nothing", Sentence("GPVTG,054.7,T,,M,005.5,N,010.2,K,N"), {}},
+        {"empty knots field with mode A: nothing", Sentence("GPVTG,054.7,T,,M,,N,,K,A"), {}},
+        {"mode A keeps course and speed", Sentence("GPVTG,054.7,T,,M,005.5,N,010.2,K,A"), {54.7, 5.5 * 1.852}},
+        {"NaN knots: course only", Sentence("GPVTG,054.7,T,,M,nan,N,,K,A"), {54.7, std::nullopt}},
+        {"infinite knots: course only", Sentence("GPVTG,054.7,T,,M,inf,N,,K,A"), {54.7, std::nullopt}},
+        {"negative knots: course only", Sentence("GPVTG,054.7,T,,M,-19.0,N,,K,A"), {54.7, std::nullopt}},
         {"lower-case sentence", Sentence("gpvtg,054.7,t,034.4,m,005.5,n,010.2,k"), {54.7, 5.5 * 1.852}},
         {"malformed numbers read as 0", Sentence("GPVTG,x1,T,,M,-,N,,K"), {0.0, 0.0}},
         {"cut after the course", Sentence("GPVTG,054.7"), {54.7, std::nullopt}},
@@ -256,7 +269,20 @@ TEST(GpsDecode, ReceiverStoresWhatTheSentenceRulesAllow)
          Sentence("GPRMC,083559.25,V,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), GPSDATA_RMC, noChange},
         {"RMC cut after the latitude keeps the fields it lacks", Sentence("GPRMC,083559.25,A,5545.205"), GPSDATA_RMC,
          [](GpsFix& f) { f.stTime = {2000, 0, 0, 0, 8, 35, 59, 250}; f.lat.byDegrees = 55; f.lat.dMinutes = 45.205; }},
-        {"VTG with empty fields stores zeros", kSampleVtg, GPSDATA_VTG, [](GpsFix& f) { f.dSpeed = 0; f.dCourse = 0; }},
+        {"VTG of a receiver without a fix stores nothing", kSampleVtg, GPSDATA_VTG, noChange},
+        {"VTG with empty fields but mode A stores nothing", Sentence("GPVTG,,T,,M,,N,,K,A"), GPSDATA_VTG, noChange},
+        {"VTG with an empty mode field stores course and speed", Sentence("GPVTG,054.7,T,,M,005.5,N,,K,"), GPSDATA_VTG,
+         [](GpsFix& f) { f.dSpeed = 5.5 * 1.852; f.dCourse = 54.7; }},
+        {"VTG with a negative speed stores only the course", Sentence("GPVTG,054.7,T,,M,-5.5,N,,K,A"), GPSDATA_VTG,
+         [](GpsFix& f) { f.dCourse = 54.7; }},
+        {"valid RMC with NaN knots keeps the speed", Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,nan,045.0,150608,,,A"),
+         GPSDATA_RMC,
+         [](GpsFix& f) {
+             f.stTime = {2008, 6, 0, 15, 8, 35, 59, 250};
+             f.lat = kSampleLat;
+             f.lon = kSampleLon;
+             f.dCourse = 45.0;
+         }},
         {"VTG cut after the course stores only the course", Sentence("GPVTG,054.7"), GPSDATA_VTG,
          [](GpsFix& f) { f.dCourse = 54.7; }},
         {"GSV stores nothing", Sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00"), GPSDATA_STATUS, noChange},
@@ -287,6 +313,25 @@ TEST(GpsDecode, InitialFix)
     EXPECT_EQ(initial.fix.lat.cHemisphere, 'N');
     EXPECT_EQ(initial.fix.lon.cHemisphere, 'E');
     EXPECT_STREQ(initial.szStatus, "");
+    EXPECT_FALSE(initial.bRmcValid);
+}
+
+TEST(GpsDecode, SnapshotTellsWhetherTheLastRmcWasValid)
+{
+    struct Step { const char* name; std::string line; bool valid; };
+    const Step steps[] = {
+        {"valid RMC", kSampleRmc, true},
+        {"a VTG leaves it", Sentence("GPVTG,054.7,T,,M,005.5,N,010.2,K,A"), true},
+        {"RMC with status V", Sentence("GPRMC,083600.25,V,,,,,,,150608,,,N"), false},
+        {"a GGA leaves it", kSampleGga, false},
+        {"valid again", kSampleRmc, true},
+    };
+    CGpsReceiver rx;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Feed(rx, step.line);
+        EXPECT_EQ(rx.Snapshot().bRmcValid, step.valid);
+    }
 }
 
 } // namespace
