@@ -17,7 +17,16 @@ struct SettingKey
     std::size_t nMembers;
 };
 
-enum SettingKeyIndex { KEY_GPS, KEY_CITY, KEY_ROUTE, KEY_SOUND, KEY_SPEEDCONTR, KEY_ODOMETR, KEY_ACCEL, KEY_COUNT };
+enum SettingKeyIndex {
+    KEY_GPS,
+    KEY_CITY,
+    KEY_ROUTE,
+    KEY_SOUND,
+    KEY_SPEEDCONTR,
+    KEY_ODOMETR,
+    KEY_ACCEL,
+    KEY_COUNT
+};
 
 extern const std::array<SettingKey, KEY_COUNT> kSettingKeys;
 

@@ -73,7 +73,7 @@ char Conversion(std::string_view format, std::size_t& i)
     return i < format.size() ? format[i++] : '\0';
 }
 
-} // namespace
+}  // namespace
 
 int ScanSetting(std::string_view format, std::string_view text, std::span<const SettingTarget> targets)
 {

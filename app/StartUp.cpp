@@ -32,7 +32,7 @@ void CloseDashboard(CVerstelDlg& dashboard)
     dashboard.close();
 }
 
-} // namespace
+}  // namespace
 
 int InitInstance(const StartOptions& options)
 {

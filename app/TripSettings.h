@@ -5,7 +5,7 @@
 
 inline SpeedLimits SpeedLimitsOf(const CVerstelApp& app)
 {
-    return {app.m_nCityLimit1, app.m_nCityLimit2, app.m_nRouteLimit1,
+    return {app.m_nCityLimit1,  app.m_nCityLimit2, app.m_nRouteLimit1,
             app.m_nRouteLimit2, app.m_nSound1,     app.m_nSound2};
 }
 

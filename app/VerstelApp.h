@@ -43,21 +43,21 @@ public:
     int m_nCityLimit2 = 120;
     int m_nRouteLimit1 = 90;
     int m_nRouteLimit2 = 150;
-    int m_nAccelSpeed = 0;      // the Accel members have no in-memory default
+    int m_nAccelSpeed = 0;  // the Accel members have no in-memory default
     int m_nAccelDistance = 0;
     int m_nAccelShowTime = 0;
     int m_nSound1 = 1;
     int m_nSound2 = 1;
     int m_nSpeedControl = 0;
     double m_dOdometerFactor = 1.0;
-    std::string m_strAppDir;    // UTF-8, no trailing "/"
+    std::string m_strAppDir;  // UTF-8, no trailing "/"
     LogFont m_lfTimes32;
     LogFont m_lfTimes44;
     LogFont m_lfTimes18;
     LogFont m_lfTimes8;
     LogFont m_lfImpact24;
     LogFont m_lfImpact38;
-    std::string m_strIniPath;   // m_strAppDir + "/Verstel.ini"
+    std::string m_strIniPath;                // m_strAppDir + "/Verstel.ini"
     ISoundPlayer* m_pSoundPlayer = nullptr;  // null plays nothing
 
 private:

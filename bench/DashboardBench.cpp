@@ -19,20 +19,24 @@ namespace {
 std::string FixCycle(int n)
 {
     char time[16];
-    std::snprintf(time, sizeof time, "%02d%02d%02d.%d", 10 + n / 36000 % 10, n / 600 % 60, n / 10 % 60, n % 10);
+    std::snprintf(time, sizeof time, "%02d%02d%02d.%d", 10 + n / 36000 % 10, n / 600 % 60, n / 10 % 60,
+                  n % 10);
     char knots[16];
     std::snprintf(knots, sizeof knots, "%.1f", 10.0 + (n % 500) * 0.1);
     const std::string t(time);
-    return FinishSentence("GPGGA," + t + ",5545.2074,N,03737.1032,E,1,08,0.9," + std::to_string(140 + n % 20) + ".0,M,14.0,M,,")
-           + FinishSentence("GPRMC," + t + ",A,5545.2074,N,03737.1032,E," + knots + ",47.5,150624,,,A")
-           + FinishSentence(std::string("GPVTG,47.5,T,,M,") + knots + ",N,,K,A");
+    return FinishSentence("GPGGA," + t + ",5545.2074,N,03737.1032,E,1,08,0.9," + std::to_string(140 + n % 20)
+                          + ".0,M,14.0,M,,")
+        + FinishSentence("GPRMC," + t + ",A,5545.2074,N,03737.1032,E," + knots + ",47.5,150624,,,A")
+        + FinishSentence(std::string("GPVTG,47.5,T,,M,") + knots + ",N,,K,A");
 }
 
 // Sends every byte through the receiver and lets the dashboard handle each notification.
 class Feeder final : public IGpsNotify
 {
 public:
-    explicit Feeder(CVerstelDlg& dlg) : m_dlg(dlg) {}
+    explicit Feeder(CVerstelDlg& dlg)
+        : m_dlg(dlg)
+    {}
     void PostGpsData(unsigned, int kind) override { m_dlg.OnGpsData(kind); }
 
 private:
@@ -61,8 +65,8 @@ void BM_DashboardOneSecondAt10Hz(benchmark::State& state)
     }
     theApp.m_gps.SetNotifyTarget(nullptr, 0);
     // Seconds of work per second of receiver traffic: the share of one core the dashboard takes.
-    state.counters["core_share"] =
-        std::chrono::duration<double>(busy).count() / static_cast<double>(state.iterations());
+    state.counters["core_share"]
+        = std::chrono::duration<double>(busy).count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DashboardOneSecondAt10Hz)->Unit(benchmark::kMillisecond);
 

@@ -57,8 +57,8 @@ void BM_HandleByteOnADrive(benchmark::State& state)
     const double bytes = static_cast<double>(state.iterations()) * static_cast<double>(drive.size());
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     // Share of one core that a 10 Hz receiver at 115200 baud (11520 bytes/s) takes: time * 11520 / bytes.
-    state.counters["core_share_115200"] = benchmark::Counter(bytes / 11520.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_share_115200"]
+        = benchmark::Counter(bytes / 11520.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // What one pass over the log gives: lines, and of them decoded GGA/RMC/VTG sentences.
     const double passes = static_cast<double>(state.iterations());
     state.counters["lines"] = static_cast<double>(counter.m_nLines) / passes;
@@ -66,6 +66,6 @@ void BM_HandleByteOnADrive(benchmark::State& state)
 }
 BENCHMARK(BM_HandleByteOnADrive)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

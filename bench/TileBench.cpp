@@ -17,7 +17,8 @@ namespace {
 // The dashboard's 154 x 80 highest-speed tile.
 struct MaximumTile
 {
-    MaximumTile() : dialog(IDD_VERSTEL_DIALOG)
+    MaximumTile()
+        : dialog(IDD_VERSTEL_DIALOG)
     {
         tile.SetFaceColours(kTileFace);
         tile.CreateButton(QStringLiteral("0.0"), MakeButtonRegion(10, 80, 154, CORNER_BOTTOMRIGHT), &dialog,

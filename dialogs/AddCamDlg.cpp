@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QPainter>
 
-CAddCamDlg::CAddCamDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
+CAddCamDlg::CAddCamDlg(const SharedFonts& fonts)
+    : CMyDialog(IDD_MYDIALOG)
+    , m_fonts(fonts)
+{}
 
 bool CAddCamDlg::OnInitDialog()
 {

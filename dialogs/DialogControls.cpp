@@ -9,14 +9,14 @@ constexpr int kDisplayFrame = 3;
 
 }  // namespace
 
-bool MakeGreyLabel(CMyStatic& label, const Rect& rect, int nAlign, const LogFont& font,
-                   const QString& text, QWidget* pParent)
+bool MakeGreyLabel(CMyStatic& label, const Rect& rect, int nAlign, const LogFont& font, const QString& text,
+                   QWidget* pParent)
 {
     return label.CreateLabel(rect, kTileFace, nAlign, text, pParent, &font);
 }
 
-bool MakeFramedDisplay(CMyStatic& label, const Rect& rect, const LogFont& font,
-                       const QString& text, QWidget* pParent)
+bool MakeFramedDisplay(CMyStatic& label, const Rect& rect, const LogFont& font, const QString& text,
+                       QWidget* pParent)
 {
     if (!label.CreateOnBlack(&font, text, rect.left, rect.top, rect.right, rect.bottom, pParent))
         return false;
@@ -26,13 +26,12 @@ bool MakeFramedDisplay(CMyStatic& label, const Rect& rect, const LogFont& font,
     return true;
 }
 
-bool MakeTile(CUniButton& tile, int nID, int x, int y, int nRadius, int nHeight, int nWidth,
-              COLORREF face, const LogFont& font, const QString& text, QWidget* pParent)
+bool MakeTile(CUniButton& tile, int nID, int x, int y, int nRadius, int nHeight, int nWidth, COLORREF face,
+              const LogFont& font, const QString& text, QWidget* pParent)
 {
     tile.m_nEdge = 1;
     tile.SetFaceColours(face);
-    if (!tile.CreateButton(text, MakeButtonRegion(nRadius, nHeight, nWidth, kAllCorners), pParent,
-                           nID, x, y))
+    if (!tile.CreateButton(text, MakeButtonRegion(nRadius, nHeight, nWidth, kAllCorners), pParent, nID, x, y))
         return false;
     tile.SetCaption(text, &font);
     return true;

@@ -5,7 +5,10 @@
 
 #include <QTimerEvent>
 
-CInfoAccelDlg::CInfoAccelDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
+CInfoAccelDlg::CInfoAccelDlg(const SharedFonts& fonts)
+    : CMyDialog(IDD_MYDIALOG)
+    , m_fonts(fonts)
+{}
 
 CInfoAccelDlg::~CInfoAccelDlg() = default;
 

@@ -23,11 +23,11 @@ public:
     void OnCancel() override;
     void OnClose() override;
 
-    double m_dTimeToSpeed = 0.0;      // s
-    double m_dTimeToDistance = 0.0;   // s
-    int m_nAltMin = 0;                // m
+    double m_dTimeToSpeed = 0.0;     // s
+    double m_dTimeToDistance = 0.0;  // s
+    int m_nAltMin = 0;               // m
     int m_nAltMax = 0;
-    int m_nAutoCloseTime = 3000;      // ms
+    int m_nAutoCloseTime = 3000;  // ms
     // Called once the controls exist, before the close timer starts; may be empty.
     std::function<void()> m_onOpen;
 
@@ -40,7 +40,7 @@ public:
     CMyStatic m_stDistanceValue;
     CMyStatic m_stAltName;
     CMyStatic m_stAltValue;
-    int m_nTimerId = 0;   // the auto-close timer; 0 when not running
+    int m_nTimerId = 0;  // the auto-close timer; 0 when not running
 
 protected:
     void timerEvent(QTimerEvent* event) override;

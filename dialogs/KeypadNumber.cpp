@@ -48,8 +48,8 @@ double KeypadEntryValue(const QString& entry)
     if (!hasDigit)
         return 0.0;
     double value = 0.0;
-    const auto error = std::from_chars(text.data(), text.data() + text.size(), value,
-                                    std::chars_format::fixed).ec;
+    const auto error
+        = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed).ec;
     // Out of range is either too large (a nonzero whole part) or too small for a double.
     if (error == std::errc::result_out_of_range) {
         const std::string whole = text.substr(0, text.find('.'));

@@ -22,20 +22,13 @@ struct KeyRow
 using D = CNumPadDlg;
 
 constexpr KeyRow kKeys[D::kKeyCount] = {
-    {u"\u25C4", D::IDC_KEY_BACK, 300, 50, 7, 55, 90},
-    {u"7", D::IDC_KEY_7, 10, 115, 7, 55, 90},
-    {u"8", D::IDC_KEY_8, 105, 115, 7, 55, 90},
-    {u"9", D::IDC_KEY_9, 200, 115, 7, 55, 90},
-    {u"4", D::IDC_KEY_4, 10, 175, 7, 55, 90},
-    {u"5", D::IDC_KEY_5, 105, 175, 7, 55, 90},
-    {u"6", D::IDC_KEY_6, 200, 175, 7, 55, 90},
-    {u"1", D::IDC_KEY_1, 10, 235, 7, 55, 90},
-    {u"2", D::IDC_KEY_2, 105, 235, 7, 55, 90},
-    {u"3", D::IDC_KEY_3, 200, 235, 7, 55, 90},
-    {u".", D::IDC_KEY_POINT, 200, 295, 7, 55, 90},
-    {u"0", D::IDC_KEY_0, 10, 295, 7, 55, 185},
-    {u"Сброс", IDCANCEL, 300, 115, 10, 115, 90},
-    {u"Ввод", IDOK, 300, 235, 10, 115, 90},
+    {u"\u25C4", D::IDC_KEY_BACK, 300, 50, 7, 55, 90}, {u"7", D::IDC_KEY_7, 10, 115, 7, 55, 90},
+    {u"8", D::IDC_KEY_8, 105, 115, 7, 55, 90},        {u"9", D::IDC_KEY_9, 200, 115, 7, 55, 90},
+    {u"4", D::IDC_KEY_4, 10, 175, 7, 55, 90},         {u"5", D::IDC_KEY_5, 105, 175, 7, 55, 90},
+    {u"6", D::IDC_KEY_6, 200, 175, 7, 55, 90},        {u"1", D::IDC_KEY_1, 10, 235, 7, 55, 90},
+    {u"2", D::IDC_KEY_2, 105, 235, 7, 55, 90},        {u"3", D::IDC_KEY_3, 200, 235, 7, 55, 90},
+    {u".", D::IDC_KEY_POINT, 200, 295, 7, 55, 90},    {u"0", D::IDC_KEY_0, 10, 295, 7, 55, 185},
+    {u"Сброс", IDCANCEL, 300, 115, 10, 115, 90},      {u"Ввод", IDOK, 300, 235, 10, 115, 90},
 };
 
 constexpr int kKeyFontHeight = -26;
@@ -50,13 +43,12 @@ LogFont DisplayFont(const LogFont& key)
 }  // namespace
 
 CNumPadDlg::CNumPadDlg()
-    : CMyDialog(IDD_MYDIALOG),
-      m_strValue(QStringLiteral("0")),
-      m_strTitle(QStringLiteral("Ввод")),
-      m_lfKey(MakeLogFont(u"Impact", kKeyFontHeight, 400)),
-      m_lfDisplay(DisplayFont(m_lfKey))
-{
-}
+    : CMyDialog(IDD_MYDIALOG)
+    , m_strValue(QStringLiteral("0"))
+    , m_strTitle(QStringLiteral("Ввод"))
+    , m_lfKey(MakeLogFont(u"Impact", kKeyFontHeight, 400))
+    , m_lfDisplay(DisplayFont(m_lfKey))
+{}
 
 void CNumPadDlg::SetTitle(std::string_view title1251)
 {
@@ -80,8 +72,8 @@ bool CNumPadDlg::OnInitDialog()
     ShowText(m_stDisplay, m_strValue);
     for (int i = 0; i < kKeyCount; ++i) {
         const KeyRow& k = kKeys[i];
-        MakeTile(m_btnKeys[i], k.nID, k.x, k.y, k.nRadius, k.nHeight, k.nWidth, kTileFace,
-                 m_lfKey, QString::fromUtf16(k.caption), this);
+        MakeTile(m_btnKeys[i], k.nID, k.x, k.y, k.nRadius, k.nHeight, k.nWidth, kTileFace, m_lfKey,
+                 QString::fromUtf16(k.caption), this);
     }
     return true;
 }

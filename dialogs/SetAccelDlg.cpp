@@ -10,7 +10,7 @@ namespace {
 struct ValueField
 {
     int nID;
-    const char* title;   // UTF-8; the keypad gets it as Windows-1251
+    const char* title;  // UTF-8; the keypad gets it as Windows-1251
     int CSetAccelDlg::*value;
     CUniButton CSetAccelDlg::*tile;
 };
@@ -25,7 +25,10 @@ constexpr ValueField kFields[] = {
 
 }  // namespace
 
-CSetAccelDlg::CSetAccelDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
+CSetAccelDlg::CSetAccelDlg(const SharedFonts& fonts)
+    : CMyDialog(IDD_MYDIALOG)
+    , m_fonts(fonts)
+{}
 
 bool CSetAccelDlg::OnInitDialog()
 {
@@ -38,7 +41,8 @@ bool CSetAccelDlg::OnInitDialog()
         Tile(&D::m_btnDistance, D::IDC_DISTANCE, 300, 120, 10, 60, 160, &F::m_lfTimes32, "402"),
         Label(&D::m_stDistance, {15, 138, 300, 162}, LABEL_LEFT, &F::m_lfImpact24, "Прохождение, м"),
         Tile(&D::m_btnShowTime, D::IDC_SHOW_TIME, 300, 190, 10, 60, 160, &F::m_lfTimes32, "3000"),
-        Label(&D::m_stShowTime, {15, 208, 300, 232}, LABEL_LEFT, &F::m_lfImpact24, "Автопоказ результатов, мс"),
+        Label(&D::m_stShowTime, {15, 208, 300, 232}, LABEL_LEFT, &F::m_lfImpact24,
+              "Автопоказ результатов, мс"),
         Tile(&D::m_btnSave, IDOK, 75, 260, 10, 45, 160, &F::m_lfImpact24, "Сохранить"),
         Tile(&D::m_btnCancel, IDCANCEL, 245, 260, 10, 45, 160, &F::m_lfImpact24, "Отмена"),
     };

@@ -26,9 +26,9 @@ public:
     // Shows the three values on their tiles, repainted at once.
     void UpdateTiles();
 
-    int m_nTargetSpeed = 100;       // km/h
-    int m_nTargetDistance = 402;    // m
-    int m_nShowTime = 3000;         // ms
+    int m_nTargetSpeed = 100;     // km/h
+    int m_nTargetDistance = 402;  // m
+    int m_nShowTime = 3000;       // ms
 
     SharedFonts m_fonts;
     CMyStatic m_stTitle;

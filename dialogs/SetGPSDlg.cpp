@@ -5,7 +5,10 @@
 #include "platform/Cp1251.h"
 #include "ui/NumberText.h"
 
-CSetGPSDlg::CSetGPSDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
+CSetGPSDlg::CSetGPSDlg(const SharedFonts& fonts)
+    : CMyDialog(IDD_MYDIALOG)
+    , m_fonts(fonts)
+{}
 
 bool CSetGPSDlg::OnInitDialog()
 {

@@ -27,7 +27,7 @@ public:
     void UpdateTiles();
 
     std::int32_t m_nPortNumber = 1;
-    std::uint32_t m_dwPortSpeed = 4800;   // baud
+    std::uint32_t m_dwPortSpeed = 4800;  // baud
 
     SharedFonts m_fonts;
     CMyStatic m_stTitle;

@@ -13,7 +13,7 @@ constexpr COLORREF kSoundOff = RGB(255, 0, 0);
 struct Threshold
 {
     int nID;
-    const char* title;   // UTF-8; the keypad gets it as Windows-1251
+    const char* title;  // UTF-8; the keypad gets it as Windows-1251
     int CSetSpeedDlg::*value;
     CUniButton CSetSpeedDlg::*tile;
 };
@@ -38,7 +38,10 @@ constexpr SoundSwitch kSwitches[] = {
 
 }  // namespace
 
-CSetSpeedDlg::CSetSpeedDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
+CSetSpeedDlg::CSetSpeedDlg(const SharedFonts& fonts)
+    : CMyDialog(IDD_MYDIALOG)
+    , m_fonts(fonts)
+{}
 
 bool CSetSpeedDlg::OnInitDialog()
 {

@@ -28,11 +28,11 @@ public:
     // Shows the thresholds and the switches ("Вкл" green, "Выкл" red), repainted at once.
     void UpdateTiles();
 
-    int m_nCity1 = 80;     // km/h
+    int m_nCity1 = 80;  // km/h
     int m_nCity2 = 120;
     int m_nRoute1 = 100;
     int m_nRoute2 = 150;
-    int m_nSoundOn1 = 1;   // 1 on, any other value off
+    int m_nSoundOn1 = 1;  // 1 on, any other value off
     int m_nSoundOn2 = 1;
 
     SharedFonts m_fonts;

@@ -30,7 +30,7 @@ const char* HemisphereLetter(char hemisphere)
     }
 }
 
-} // namespace
+}  // namespace
 
 void FormatCoord(const GpsCoord& coord, int selector, char* out, std::size_t size)
 {

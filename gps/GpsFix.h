@@ -14,12 +14,12 @@ struct GpsCoord
 // The latest values received; each field keeps its last value, possibly from different sentences.
 struct GpsFix
 {
-    SystemTime stTime;              // 1900-01-01 00:00:00.000 until the first valid RMC
+    SystemTime stTime;  // 1900-01-01 00:00:00.000 until the first valid RMC
     GpsCoord lat{0, 0.0, 'N'};
     GpsCoord lon{0, 0.0, 'E'};
-    double dSpeed = 0.0;            // km/h
-    double dCourse = 0.0;           // degrees true
-    std::int32_t nAltitude = 0;     // whole metres above mean sea level
+    double dSpeed = 0.0;         // km/h
+    double dCourse = 0.0;        // degrees true
+    std::int32_t nAltitude = 0;  // whole metres above mean sea level
 };
 
 // The notification the reader posts per line or status change, with one of the kinds below.

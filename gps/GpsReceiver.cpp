@@ -8,9 +8,12 @@
 namespace {
 
 // Status texts, as Windows-1251 bytes.
-constexpr const char kOpenError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xEF\xEE\xF0\xF2\xE0.";  // Ошибка открытия порта.
-constexpr const char kWaiting[] = "\xCE\xE6\xE8\xE4\xE0\xED\xE8\xE5 \xF1\xE8\xE3\xED\xE0\xEB\xE0 GPS.";  // Ожидание сигнала GPS.
-#define READ_ERROR "\xCE\xF8\xE8\xE1\xEA\xE0 \xF7\xF2\xE5\xED\xE8\xFF \xE8\xE7 \xEF\xEE\xF0\xF2\xE0. "  // Ошибка чтения из порта.
+constexpr const char kOpenError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF "
+                                    "\xEF\xEE\xF0\xF2\xE0.";  // Ошибка открытия порта.
+constexpr const char kWaiting[]
+    = "\xCE\xE6\xE8\xE4\xE0\xED\xE8\xE5 \xF1\xE8\xE3\xED\xE0\xEB\xE0 GPS.";  // Ожидание сигнала GPS.
+#define READ_ERROR                                                                                           \
+    "\xCE\xF8\xE8\xE1\xEA\xE0 \xF7\xF2\xE5\xED\xE8\xFF \xE8\xE7 \xEF\xEE\xF0\xF2\xE0. "  // Ошибка чтения из порта.
 constexpr const char kNoCr[] = READ_ERROR "(1)";
 constexpr const char kBadChecksum[] = READ_ERROR "(2)";
 constexpr const char kBadByte[] = READ_ERROR "(3)";
@@ -18,7 +21,7 @@ constexpr const char kBadByte[] = READ_ERROR "(3)";
 
 constexpr auto kRetryPeriod = std::chrono::milliseconds(500);
 
-} // namespace
+}  // namespace
 
 CGpsReceiver::CGpsReceiver() = default;
 
@@ -74,15 +77,12 @@ int CGpsReceiver::ReadLoop()
         }
         std::uint8_t byte = 0;
         switch (m_hPort.ReadByte(&byte)) {
-        case CSerialPort::ReadResult::Byte:
-            HandleByte(byte);
-            break;
+        case CSerialPort::ReadResult::Byte: HandleByte(byte); break;
         case CSerialPort::ReadResult::DeviceError:
             m_hPort.Close();  // silently: the opening cycle reports from now on
             break;
         case CSerialPort::ReadResult::NoByte:
-        case CSerialPort::ReadResult::Interrupted:
-            break;
+        case CSerialPort::ReadResult::Interrupted: break;
         }
     }
     return 0;

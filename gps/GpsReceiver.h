@@ -90,17 +90,17 @@ private:
 
     char m_szStatus[kGpsStatusSize] = {};  // Windows-1251, at most 79 characters
     GpsFix m_fix;
-    bool m_bRmcValid = false;  // guarded by m_lock like m_fix
-    char m_szLine[kMaxLine + 1] = {};   // the line being assembled (reader thread only)
-    CSerialPort m_hPort;                // closed when !IsOpen()
+    bool m_bRmcValid = false;          // guarded by m_lock like m_fix
+    char m_szLine[kMaxLine + 1] = {};  // the line being assembled (reader thread only)
+    CSerialPort m_hPort;               // closed when !IsOpen()
     int m_nPort = 1;
     int m_nBaud = 4800;
-    IGpsNotify* m_hWndNotify = nullptr; // nullptr: nobody is notified
+    IGpsNotify* m_hWndNotify = nullptr;  // nullptr: nobody is notified
     unsigned m_uNotifyMsg = 0;
-    std::thread m_hThread;              // not joinable when there is no reader
+    std::thread m_hThread;  // not joinable when there is no reader
     std::atomic<bool> m_bRunning{false};
 
-    std::size_t m_nLineLength = 0;      // characters in m_szLine
-    std::mutex m_waitLock;              // with m_wake: the retry pause that Stop cuts short
+    std::size_t m_nLineLength = 0;  // characters in m_szLine
+    std::mutex m_waitLock;          // with m_wake: the retry pause that Stop cuts short
     std::condition_variable m_wake;
 };

@@ -16,7 +16,7 @@ int HexValue(char c)
 
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-} // namespace
+}  // namespace
 
 std::uint8_t NmeaChecksum(std::string_view body)
 {

@@ -17,7 +17,7 @@ locale_t CLocale()
     return c;
 }
 
-} // namespace
+}  // namespace
 
 CNmeaFields::CNmeaFields(std::string_view line)
 {

@@ -68,7 +68,7 @@ std::uint16_t Pair(const char* field, std::size_t pos)
     return static_cast<std::uint16_t>(std::strlen(field) > pos ? NmeaIntPrefix(field + pos, 2) : 0);
 }
 
-} // namespace
+}  // namespace
 
 void CoordUpdate::ApplyTo(GpsCoord& coord) const
 {
@@ -99,9 +99,15 @@ GgaUpdate NmeaParseGga(std::string_view line)
     while (const int n = fields.Next()) {
         const char* f = fields.m_szField;
         switch (n) {
-        case 2: gga.lat.byDegrees = Degrees(f, 2); gga.lat.dMinutes = Minutes(f, 2); break;
+        case 2:
+            gga.lat.byDegrees = Degrees(f, 2);
+            gga.lat.dMinutes = Minutes(f, 2);
+            break;
         case 3: gga.lat.cHemisphere = f[0]; break;
-        case 4: gga.lon.byDegrees = Degrees(f, 3); gga.lon.dMinutes = Minutes(f, 3); break;
+        case 4:
+            gga.lon.byDegrees = Degrees(f, 3);
+            gga.lon.dMinutes = Minutes(f, 3);
+            break;
         case 5: gga.lon.cHemisphere = f[0]; break;
         case 6: gga.quality = NmeaIntPrefix(f, 1); break;
         case 9: gga.altitude = NmeaInt(f); break;

@@ -16,10 +16,10 @@ int NmeaSentenceKind(std::string_view line);
 // A GGA's position and altitude; a field the sentence lacks counts as empty.
 struct GgaUpdate
 {
-    int quality = 0;           // fix quality, the value of the field's first character; 0: no fix
+    int quality = 0;  // fix quality, the value of the field's first character; 0: no fix
     GpsCoord lat{0, 0.0, 0};
     GpsCoord lon{0, 0.0, 0};
-    std::int32_t altitude = 0; // whole metres, the integer part of the field
+    std::int32_t altitude = 0;  // whole metres, the integer part of the field
 };
 
 // The parts of a coordinate that a sentence carried.
@@ -27,7 +27,7 @@ struct CoordUpdate
 {
     std::optional<std::uint8_t> degrees;  // degrees and minutes come from one field, together
     std::optional<double> minutes;
-    std::optional<char> hemisphere;       // the first character of the field, as received
+    std::optional<char> hemisphere;  // the first character of the field, as received
 
     void ApplyTo(GpsCoord& coord) const;
 };
@@ -35,7 +35,7 @@ struct CoordUpdate
 // An RMC's values; the time fields it lacks count as 0 (year 2000).
 struct RmcUpdate
 {
-    bool valid = false;        // the status field is 'A' (upper case only)
+    bool valid = false;                          // the status field is 'A' (upper case only)
     SystemTime time{2000, 0, 0, 0, 0, 0, 0, 0};  // wDayOfWeek is never set
     CoordUpdate lat;
     CoordUpdate lon;

@@ -27,5 +27,4 @@ constexpr std::uint8_t RUSSIAN_CHARSET = 204;
 void SetFaceName(LogFont& lf, const char16_t* face);
 
 // The descriptor of face at height and weight in charSet; every other field 0.
-LogFont MakeLogFont(const char16_t* face, int height, int weight,
-                    std::uint8_t charSet = RUSSIAN_CHARSET);
+LogFont MakeLogFont(const char16_t* face, int height, int weight, std::uint8_t charSet = RUSSIAN_CHARSET);

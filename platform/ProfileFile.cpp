@@ -15,12 +15,18 @@ namespace {
 // Larger files are not settings files; refusing them keeps a stray file from eating memory.
 constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
 
-enum class Encoding { Utf8, Utf8Bom, Cp1251, Utf16Le, Utf16Be };
+enum class Encoding {
+    Utf8,
+    Utf8Bom,
+    Cp1251,
+    Utf16Le,
+    Utf16Be
+};
 
 struct Line
 {
-    std::string text;   // UTF-8, without the line end
-    std::string eol;    // "\n", "\r\n" or "" for a last line without one
+    std::string text;  // UTF-8, without the line end
+    std::string eol;   // "\n", "\r\n" or "" for a last line without one
 };
 
 struct Document
@@ -184,8 +190,10 @@ bool EqualNoCase(std::string_view a, std::string_view b)
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
         if (x != y)
             return false;
     }
@@ -280,7 +288,11 @@ void SetKey(Document& doc, std::string_view section, std::string_view key, std::
     doc.lines.push_back(Line{entry, eol});
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult {
+    Ok,
+    Missing,
+    Failed
+};
 
 ReadResult ReadAll(const std::string& path, std::string& bytes)
 {
@@ -364,9 +376,11 @@ bool HasLineBreak(std::string_view s)
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
-CProfileFile::CProfileFile(std::string path) : m_strPath(std::move(path)) {}
+CProfileFile::CProfileFile(std::string path)
+    : m_strPath(std::move(path))
+{}
 
 std::string CProfileFile::GetString(std::string_view section, std::string_view key,
                                     std::string_view defaultText) const
@@ -390,7 +404,8 @@ bool CProfileFile::WriteString(std::string_view section, std::string_view key, s
 {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
         return false;
-    struct stat st {};
+    struct stat st
+    {};
     const bool exists = stat(m_strPath.c_str(), &st) == 0;
     // A file without any write permission is read-only for root too, as on Windows.
     if (exists && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || access(m_strPath.c_str(), W_OK) != 0))

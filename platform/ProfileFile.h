@@ -20,8 +20,7 @@ public:
     explicit CProfileFile(std::string path);
 
     // The value of the key, or the default text when the file, the section or the key is missing.
-    std::string GetString(std::string_view section, std::string_view key,
-                          std::string_view defaultText) const;
+    std::string GetString(std::string_view section, std::string_view key, std::string_view defaultText) const;
 
     // Replaces or adds the key, creating the file and the section when needed. False when the
     // file cannot be read or replaced (read-only file or directory, damaged encoding, full disk).

@@ -37,12 +37,11 @@ void MakeRaw(termios2& t, int baud)
     t.c_cc[VTIME] = 0;
 }
 
-} // namespace
+}  // namespace
 
 CSerialPort::CSerialPort()
     : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-{
-}
+{}
 
 CSerialPort::~CSerialPort()
 {
@@ -108,7 +107,7 @@ CSerialPort::ReadResult CSerialPort::ReadOnce(std::uint8_t* byte)
         return ReadResult::DeviceError;  // a tty reads 0 bytes only after a hang-up
     if (errno == EAGAIN || errno == EINTR)
         return ReadResult::NoByte;
-    return ReadResult::DeviceError;      // EIO: unplugged adapter, closed pty
+    return ReadResult::DeviceError;  // EIO: unplugged adapter, closed pty
 }
 
 CSerialPort::ReadResult CSerialPort::ReadByte(std::uint8_t* byte)

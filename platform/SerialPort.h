@@ -8,7 +8,12 @@
 class CSerialPort
 {
 public:
-    enum class ReadResult { Byte, NoByte, Interrupted, DeviceError };
+    enum class ReadResult {
+        Byte,
+        NoByte,
+        Interrupted,
+        DeviceError
+    };
 
     CSerialPort();
     ~CSerialPort();

@@ -10,7 +10,7 @@ struct SharedFonts
     LogFont m_lfTimes18;
     LogFont m_lfTimes8;
     LogFont m_lfImpact24;
-    LogFont m_lfImpact38;   // Impact 24 grown by 14 pixels
+    LogFont m_lfImpact38;  // Impact 24 grown by 14 pixels
 };
 
 inline SharedFonts MakeSharedFonts()

@@ -18,8 +18,7 @@ extern "C" {
 #include <numbers>
 #include <utility>
 
-namespace
-{
+namespace {
 constexpr unsigned kLatencyUs = 100000;
 constexpr long kChunkFrames = 1024;
 constexpr int kWaitMs = 50;
@@ -30,20 +29,18 @@ constexpr unsigned kMaxRate = 768000;
 
 // ALSA prints configuration and device errors to stderr by default; a missing device is normal here.
 void SilentAlsaError(const char*, int, const char*, int, const char*, va_list)
-{
-}
+{}
 
 bool Playable(const SF_INFO& info)
 {
-    return info.channels >= 1 && static_cast<unsigned>(info.channels) <= kMaxChannels
-        && info.samplerate >= 1 && static_cast<unsigned>(info.samplerate) <= kMaxRate;
+    return info.channels >= 1 && static_cast<unsigned>(info.channels) <= kMaxChannels && info.samplerate >= 1
+        && static_cast<unsigned>(info.samplerate) <= kMaxRate;
 }
-} // namespace
+}  // namespace
 
 CSoundPlayer::CSoundPlayer(std::string strDevice)
     : m_strDevice(std::move(strDevice))
-{
-}
+{}
 
 CSoundPlayer::~CSoundPlayer()
 {
@@ -78,8 +75,7 @@ CSoundPlayer::Clip CSoundPlayer::DefaultTone()
     clip.nChannels = 1;
     const int nFrames = static_cast<int>(clip.nRate * 3 / 10);
     clip.samples.resize(nFrames);
-    for (int i = 0; i < nFrames; ++i)
-    {
+    for (int i = 0; i < nFrames; ++i) {
         const double t = static_cast<double>(i) / clip.nRate;
         const double dFadeIn = std::min(1.0, t / 0.005);
         const double dEnvelope = dFadeIn * std::exp(-t * 12.0);
@@ -94,8 +90,7 @@ void CSoundPlayer::PlaybackLoop()
 {
     snd_lib_error_set_local(&SilentAlsaError);
     std::unique_lock lock(m_mutex);
-    for (;;)
-    {
+    for (;;) {
         m_cvWork.wait(lock, [this] { return m_bQuit || m_bPending; });
         if (m_bQuit)
             return;
@@ -112,8 +107,7 @@ void CSoundPlayer::PlayFile(const std::string& path)
 {
     SF_INFO info{};
     SNDFILE* pFile = sf_open(path.c_str(), SFM_READ, &info);
-    if (pFile == nullptr || !Playable(info))
-    {
+    if (pFile == nullptr || !Playable(info)) {
         if (pFile != nullptr)
             sf_close(pFile);
         PlayClip(DefaultTone());
@@ -121,12 +115,10 @@ void CSoundPlayer::PlayFile(const std::string& path)
     }
     const unsigned nChannels = static_cast<unsigned>(info.channels);
     snd_pcm_t* pcm = OpenDevice(static_cast<unsigned>(info.samplerate), nChannels);
-    if (pcm != nullptr)
-    {
+    if (pcm != nullptr) {
         std::vector<std::int16_t> buffer(kChunkFrames * nChannels);
         bool bOk = true;
-        while (bOk && !m_bCut)
-        {
+        while (bOk && !m_bCut) {
             const sf_count_t nRead = sf_readf_short(pFile, buffer.data(), kChunkFrames);
             if (nRead <= 0)
                 break;
@@ -146,8 +138,7 @@ void CSoundPlayer::PlayClip(const Clip& clip)
         return;
     const long nFrames = static_cast<long>(clip.samples.size() / clip.nChannels);
     bool bOk = true;
-    for (long nDone = 0; bOk && nDone < nFrames && !m_bCut; nDone += kChunkFrames)
-    {
+    for (long nDone = 0; bOk && nDone < nFrames && !m_bCut; nDone += kChunkFrames) {
         const long nCount = std::min(kChunkFrames, nFrames - nDone);
         bOk = WriteFrames(pcm, clip.samples.data() + nDone * clip.nChannels, nCount, clip.nChannels);
     }
@@ -163,8 +154,8 @@ snd_pcm_t* CSoundPlayer::OpenDevice(unsigned nRate, unsigned nChannels)
     if (snd_pcm_open(&pcm, m_strDevice.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         return nullptr;
     if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, nChannels, nRate, 1,
-            kLatencyUs) < 0)
-    {
+                           kLatencyUs)
+        < 0) {
         snd_pcm_close(pcm);
         return nullptr;
     }
@@ -174,20 +165,17 @@ snd_pcm_t* CSoundPlayer::OpenDevice(unsigned nRate, unsigned nChannels)
 bool CSoundPlayer::WriteFrames(snd_pcm_t* pcm, const std::int16_t* pData, long nFrames, unsigned nChannels)
 {
     auto lastProgress = std::chrono::steady_clock::now();
-    while (nFrames > 0)
-    {
+    while (nFrames > 0) {
         if (m_bCut)
             return false;
         const snd_pcm_sframes_t n = snd_pcm_writei(pcm, pData, static_cast<snd_pcm_uframes_t>(nFrames));
-        if (n > 0)
-        {
+        if (n > 0) {
             pData += n * nChannels;
             nFrames -= n;
             lastProgress = std::chrono::steady_clock::now();
             continue;
         }
-        if (n == -EAGAIN || n == 0)
-        {
+        if (n == -EAGAIN || n == 0) {
             if (std::chrono::steady_clock::now() - lastProgress > kStallLimit)
                 return false;
             snd_pcm_wait(pcm, kWaitMs);

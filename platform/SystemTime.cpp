@@ -2,7 +2,10 @@
 
 namespace {
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m)
 {
@@ -20,7 +23,7 @@ std::int64_t DaysSince1601(int y, int m, int d)
     return days + d - 1;
 }
 
-} // namespace
+}  // namespace
 
 bool SystemTimeToFileTime(const SystemTime& st, std::int64_t* out)
 {
@@ -34,8 +37,8 @@ bool SystemTimeToFileTime(const SystemTime& st, std::int64_t* out)
     if (st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 || st.wMilliseconds > 999)
         return false;
     const std::int64_t days = DaysSince1601(st.wYear, st.wMonth, st.wDay);
-    const std::int64_t ms = ((days * 24 + st.wHour) * 60 + st.wMinute) * 60000
-                            + st.wSecond * 1000 + st.wMilliseconds;
+    const std::int64_t ms
+        = ((days * 24 + st.wHour) * 60 + st.wMinute) * 60000 + st.wSecond * 1000 + st.wMilliseconds;
     *out = ms * 10000;
     return true;
 }

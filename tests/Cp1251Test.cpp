@@ -12,7 +12,7 @@ TEST(Cp1251, EveryByteMatchesIconv)
     ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
     for (int b = 1; b < 256; ++b) {
         if (b == 0x98)
-            continue; // no character in the code page
+            continue;  // no character in the code page
         SCOPED_TRACE(b);
         char in[1] = {static_cast<char>(b)};
         char out[4] = {};
@@ -20,7 +20,8 @@ TEST(Cp1251, EveryByteMatchesIconv)
         char* pout = out;
         size_t inLeft = 1, outLeft = sizeof out;
         ASSERT_NE(iconv(cd, &pin, &inLeft, &pout, &outLeft), static_cast<size_t>(-1));
-        const char16_t expected = static_cast<char16_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+        const char16_t expected = static_cast<char16_t>(static_cast<unsigned char>(out[0])
+                                                        | (static_cast<unsigned char>(out[1]) << 8));
         EXPECT_EQ(Cp1251ToUnicode(static_cast<unsigned char>(b)), expected);
     }
     iconv_close(cd);
@@ -37,9 +38,15 @@ TEST(Cp1251, RoundTripsEveryByte)
 
 TEST(Cp1251, RussianTextsAndFallbacks)
 {
-    struct Row { const char* name; std::string utf8; std::string cp1251; };
+    struct Row
+    {
+        const char* name;
+        std::string utf8;
+        std::string cp1251;
+    };
     const Row rows[] = {
-        {"status text", "Ошибка открытия порта.", "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xEF\xEE\xF0\xF2\xE0."},
+        {"status text", "Ошибка открытия порта.",
+         "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xF2\xEA\xF0\xFB\xF2\xE8\xFF \xEF\xEE\xF0\xF2\xE0."},
         {"degree sign", "55°", "55\xB0"},
         {"yo", "Ёё", "\xA8\xB8"},
         {"not in the code page", "日", "?"},
@@ -53,4 +60,4 @@ TEST(Cp1251, RussianTextsAndFallbacks)
     EXPECT_EQ(Cp1251ToUtf16("\xD1\xD8"), u"СШ");
 }
 
-} // namespace
+}  // namespace

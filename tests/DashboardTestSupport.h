@@ -61,4 +61,4 @@ inline QString StatusOf(const std::string& sentence)
     return QString::fromStdString(sentence.substr(0, sentence.size() - 2));
 }
 
-} // namespace dashtest
+}  // namespace dashtest

@@ -44,8 +44,7 @@ inline QString Caption(const CUniButton& tile)
 // Runs action on the first shown modal dialog of type T, from the event loop; so a tap that
 // runs the dialog in a nested loop can be followed by taps inside it. A dialog that never
 // comes up is a failure, and whatever modal dialog stands in its way is cancelled.
-template <class T>
-void WhenModal(std::function<void(T&)> action)
+template <class T> void WhenModal(std::function<void(T&)> action)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -118,8 +117,7 @@ inline KeypadSeen TypeOnKeypad(CUniButton& tile, const std::string& taps, int en
 }
 
 // Runs dialog modally with action driving it from inside its loop; returns DoModal's result.
-template <class D>
-int RunModal(D& dialog, std::function<void(D&)> action)
+template <class D> int RunModal(D& dialog, std::function<void(D&)> action)
 {
     WhenModal<D>(std::move(action));
     return dialog.DoModal();

@@ -29,7 +29,8 @@ void ExpectSameCoord(const GpsCoord& actual, const GpsCoord& expected)
 {
     EXPECT_EQ(actual.byDegrees, expected.byDegrees);
     EXPECT_DOUBLE_EQ(actual.dMinutes, expected.dMinutes);
-    EXPECT_EQ(static_cast<unsigned char>(actual.cHemisphere), static_cast<unsigned char>(expected.cHemisphere));
+    EXPECT_EQ(static_cast<unsigned char>(actual.cHemisphere),
+              static_cast<unsigned char>(expected.cHemisphere));
 }
 
 void ExpectSame(const std::optional<double>& actual, const std::optional<double>& expected, const char* what)
@@ -62,14 +63,21 @@ void ExpectSameTime(const SystemTime& actual, const SystemTime& expected)
 
 TEST(NmeaSentenceKind, ByCharacters4To6)
 {
-    struct Row { const char* name; std::string line; int kind; };
+    struct Row
+    {
+        const char* name;
+        std::string line;
+        int kind;
+    };
     const Row rows[] = {
         {"GGA", "$GPGGA,*00\r", GPSDATA_GGA},
         {"any talker, lower case", "$xxgga,*00\r", GPSDATA_GGA},
         {"mixed case", "$GPRmc,*00\r", GPSDATA_RMC},
         {"no comma after the name", "$IIVTG*00\r", GPSDATA_VTG},
-        {"talker GN", Sentence("GNGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"), GPSDATA_GGA},
-        {"talker GL", Sentence("GLRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), GPSDATA_RMC},
+        {"talker GN", Sentence("GNGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"),
+         GPSDATA_GGA},
+        {"talker GL", Sentence("GLRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
+         GPSDATA_RMC},
         {"proprietary sentence: the talker is not examined", "$PGRMC,*00\r", GPSDATA_RMC},
         {"GSA is not decoded", "$GPGSA,*00\r", GPSDATA_STATUS},
         {"GSV is not decoded", Sentence("GPGSV,3,1,11,03,03,111,00,04,15,270,00"), GPSDATA_STATUS},
@@ -85,34 +93,53 @@ TEST(NmeaSentenceKind, ByCharacters4To6)
 
 TEST(NmeaParseGga, Table)
 {
-    struct Row { const char* name; std::string line; GgaUpdate expected; };
+    struct Row
+    {
+        const char* name;
+        std::string line;
+        GgaUpdate expected;
+    };
     const Row rows[] = {
         {"sample GGA", kSampleGga, {1, kSampleLat, kSampleLon, 1234}},
-        {"fix quality 0", Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,0,07,1.2,1234.5,M,14.0,M,,"),
+        {"fix quality 0",
+         Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,0,07,1.2,1234.5,M,14.0,M,,"),
          {0, kSampleLat, kSampleLon, 1234}},
-        {"talker GN", Sentence("GNGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"),
+        {"talker GN",
+         Sentence("GNGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,"),
          {1, kSampleLat, kSampleLon, 1234}},
-        {"hemisphere kept as received", Sentence("GPGGA,,5545.205,n,03737.100,\xC2,1,,,1,M"),
+        {"hemisphere kept as received",
+         Sentence("GPGGA,,5545.205,n,03737.100,\xC2,1,,,1,M"),
          {1, {55, 45.205, 'n'}, {37, 37.1, '\xC2'}, 1}},
-        {"negative altitude", Sentence("GPGGA,,5545.205,N,03737.100,E,2,,,-12.3,M"), {2, kSampleLat, kSampleLon, -12}},
-        {"fix quality is its first character", Sentence("GPGGA,,5545.205,N,03737.100,E,60,,,7,M"),
+        {"negative altitude",
+         Sentence("GPGGA,,5545.205,N,03737.100,E,2,,,-12.3,M"),
+         {2, kSampleLat, kSampleLon, -12}},
+        {"fix quality is its first character",
+         Sentence("GPGGA,,5545.205,N,03737.100,E,60,,,7,M"),
          {6, kSampleLat, kSampleLon, 7}},
-        {"fix quality not a number", Sentence("GPGGA,,5545.205,N,03737.100,E,X,,,7,M"), {0, kSampleLat, kSampleLon, 7}},
-        {"three-digit degrees and minutes of a longitude", Sentence("GPGGA,,0000.5,S,17959.999999,W,1,,,0,M"),
+        {"fix quality not a number",
+         Sentence("GPGGA,,5545.205,N,03737.100,E,X,,,7,M"),
+         {0, kSampleLat, kSampleLon, 7}},
+        {"three-digit degrees and minutes of a longitude",
+         Sentence("GPGGA,,0000.5,S,17959.999999,W,1,,,0,M"),
          {1, {0, 0.5, 'S'}, {179, 59.999999, 'W'}, 0}},
         {"empty position and quality 1", Sentence("GPGGA,,,,,,1,,,,"), {1, kEmptyCoord, kEmptyCoord, 0}},
-        {"empty quality", Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,,07,1.2,1234.5,M"),
+        {"empty quality",
+         Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,,07,1.2,1234.5,M"),
          {0, kSampleLat, kSampleLon, 1234}},
-        {"cut after the quality: altitude counts as empty", Sentence("GPGGA,,5545.205,N,03737.100,E,1"),
+        {"cut after the quality: altitude counts as empty",
+         Sentence("GPGGA,,5545.205,N,03737.100,E,1"),
          {1, kSampleLat, kSampleLon, 0}},
         {"cut before the quality", Sentence("GPGGA,083559.25,5545.205,N"), {0, kSampleLat, kEmptyCoord, 0}},
         {"without fields", Sentence("GPGGA"), {}},
         {"the star right after the comma", Sentence("GPGGA,"), {}},
-        {"field over 19 characters is cut to 19", Sentence("GPGGA,,5545.205,N,03737.100,E,1,,,000000000000000001234,M"),
+        {"field over 19 characters is cut to 19",
+         Sentence("GPGGA,,5545.205,N,03737.100,E,1,,,000000000000000001234,M"),
          {1, kSampleLat, kSampleLon, 12}},
         {"cutting a field keeps the numbering of the next ones",
-         Sentence("GPGGA,,5545.2050000000000000000000000000,S,03737.100,E,1,,,5,M"), {1, {55, 45.205, 'S'}, kSampleLon, 5}},
-        {"degrees wrap in 8 bits", Sentence("GPGGA,,5545.205,N,99937.100,E,1,,,0,M"),
+         Sentence("GPGGA,,5545.2050000000000000000000000000,S,03737.100,E,1,,,5,M"),
+         {1, {55, 45.205, 'S'}, kSampleLon, 5}},
+        {"degrees wrap in 8 bits",
+         Sentence("GPGGA,,5545.205,N,99937.100,E,1,,,0,M"),
          {1, kSampleLat, {static_cast<std::uint8_t>(999), 37.1, 'E'}, 0}},
     };
     for (const Row& row : rows) {
@@ -130,31 +157,49 @@ TEST(NmeaParseRmc, Table)
 {
     const SystemTime sampleTime{2008, 6, 0, 15, 8, 35, 59, 250};
     const double sampleSpeed = 10.0 * 1.852;
-    struct Row { const char* name; std::string line; RmcUpdate expected; };
+    struct Row
+    {
+        const char* name;
+        std::string line;
+        RmcUpdate expected;
+    };
     const Row rows[] = {
         {"sample RMC", kSampleRmc, {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, sampleSpeed, 45.0}},
-        {"status V", Sentence("GPRMC,083559.25,V,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
+        {"status V",
+         Sentence("GPRMC,083559.25,V,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
          {false, sampleTime, kSampleLatUpdate, kSampleLonUpdate, sampleSpeed, 45.0}},
-        {"lower-case status a is not valid", Sentence("GPRMC,083559.25,a,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
+        {"lower-case status a is not valid",
+         Sentence("GPRMC,083559.25,a,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
          {false, sampleTime, kSampleLatUpdate, kSampleLonUpdate, sampleSpeed, 45.0}},
-        {"talker GL", Sentence("GLRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
+        {"talker GL",
+         Sentence("GLRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"),
          {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, sampleSpeed, 45.0}},
-        {"date 230394 is 2094", Sentence("GPRMC,083559,A,5545.205,N,03737.100,E,0,0,230394,,,A"),
+        {"date 230394 is 2094",
+         Sentence("GPRMC,083559,A,5545.205,N,03737.100,E,0,0,230394,,,A"),
          {true, {2094, 3, 0, 23, 8, 35, 59, 0}, kSampleLatUpdate, kSampleLonUpdate, 0.0, 0.0}},
-        {"fraction .5", Sentence("GPRMC,235958.5,A,,,,,,,311299"),
+        {"fraction .5",
+         Sentence("GPRMC,235958.5,A,,,,,,,311299"),
          {true, {2099, 12, 0, 31, 23, 59, 58, 500}, kEmptyCoordUpdate, kEmptyCoordUpdate, 0.0, 0.0}},
-        {"fraction .050 and 4 digits truncated", Sentence("GPRMC,000000.0509,A,,,,,,,010100"),
+        {"fraction .050 and 4 digits truncated",
+         Sentence("GPRMC,000000.0509,A,,,,,,,010100"),
          {true, {2000, 1, 0, 1, 0, 0, 0, 50}, kEmptyCoordUpdate, kEmptyCoordUpdate, 0.0, 0.0}},
-        {"without status", Sentence("GPRMC,083559.25"), {false, {2000, 0, 0, 0, 8, 35, 59, 250}, {}, {}, {}, {}}},
-        {"cut after the latitude", Sentence("GPRMC,083559.25,A,5545.205"),
+        {"without status",
+         Sentence("GPRMC,083559.25"),
+         {false, {2000, 0, 0, 0, 8, 35, 59, 250}, {}, {}, {}, {}}},
+        {"cut after the latitude",
+         Sentence("GPRMC,083559.25,A,5545.205"),
          {true, {2000, 0, 0, 0, 8, 35, 59, 250}, {55, 45.205, std::nullopt}, {}, {}, {}}},
-        {"NaN knots: no speed, the rest stored", Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,nan,045.0,150608,,,A"),
+        {"NaN knots: no speed, the rest stored",
+         Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,nan,045.0,150608,,,A"),
          {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, std::nullopt, 45.0}},
-        {"infinite knots: no speed", Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,-inf,045.0,150608,,,A"),
+        {"infinite knots: no speed",
+         Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,-inf,045.0,150608,,,A"),
          {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, std::nullopt, 45.0}},
-        {"negative knots: no speed", Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,-19.0,045.0,150608,,,A"),
+        {"negative knots: no speed",
+         Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,-19.0,045.0,150608,,,A"),
          {true, sampleTime, kSampleLatUpdate, kSampleLonUpdate, std::nullopt, 45.0}},
-        {"empty date and time", Sentence("GPRMC,,A,5545.205,N,03737.100,E,,,,,,A"),
+        {"empty date and time",
+         Sentence("GPRMC,,A,5545.205,N,03737.100,E,,,,,,A"),
          {true, {2000, 0, 0, 0, 0, 0, 0, 0}, kSampleLatUpdate, kSampleLonUpdate, 0.0, 0.0}},
     };
     for (const Row& row : rows) {
@@ -178,13 +223,20 @@ TEST(NmeaParseRmc, Table)
 
 TEST(NmeaParseVtg, Table)
 {
-    struct Row { const char* name; std::string line; VtgUpdate expected; };
+    struct Row
+    {
+        const char* name;
+        std::string line;
+        VtgUpdate expected;
+    };
     const Row rows[] = {
         {"sample VTG with empty fields and mode N: no fix, nothing", kSampleVtg, {}},
         {"empty sentence of a receiver without a fix", Sentence("GPVTG,,,,,,,,,N"), {}},
         {"mode N with numbers: nothing", Sentence("GPVTG,054.7,T,,M,005.5,N,010.2,K,N"), {}},
         {"empty knots field with mode A: nothing", Sentence("GPVTG,054.7,T,,M,,N,,K,A"), {}},
-        {"mode A keeps course and speed", Sentence("GPVTG,054.7,T,,M,005.5,N,010.2,K,A"), {54.7, 5.5 * 1.852}},
+        {"mode A keeps course and speed",
+         Sentence("GPVTG,054.7,T,,M,005.5,N,010.2,K,A"),
+         {54.7, 5.5 * 1.852}},
         {"NaN knots: course only", Sentence("GPVTG,054.7,T,,M,nan,N,,K,A"), {54.7, std::nullopt}},
         {"infinite knots: course only", Sentence("GPVTG,054.7,T,,M,inf,N,,K,A"), {54.7, std::nullopt}},
         {"negative knots: course only", Sentence("GPVTG,054.7,T,,M,-19.0,N,,K,A"), {54.7, std::nullopt}},
@@ -192,7 +244,10 @@ TEST(NmeaParseVtg, Table)
         {"malformed numbers read as 0", Sentence("GPVTG,x1,T,,M,-,N,,K"), {0.0, 0.0}},
         {"cut after the course", Sentence("GPVTG,054.7"), {54.7, std::nullopt}},
         {"without fields", Sentence("GPVTG"), {}},
-        {"bytes above 0x7F in numbers", Sentence("GPVTG,\xB0" "12,T,,M,7\xFF,N,,K"), {0.0, 7 * 1.852}},
+        {"bytes above 0x7F in numbers",
+         Sentence("GPVTG,\xB0"
+                  "12,T,,M,7\xFF,N,,K"),
+         {0.0, 7 * 1.852}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -245,18 +300,27 @@ TEST(GpsDecode, ReceiverStoresWhatTheSentenceRulesAllow)
     struct Row
     {
         const char* name;
-        std::string line;                     // with '$', checksum, CR LF
+        std::string line;  // with '$', checksum, CR LF
         int kind;
-        std::function<void(GpsFix&)> change; // applied to BaseFix(): the expected fix
+        std::function<void(GpsFix&)> change;  // applied to BaseFix(): the expected fix
     };
     const auto noChange = [](GpsFix&) {};
     const Row rows[] = {
         {"GGA with a fix stores position and altitude", kSampleGga, GPSDATA_GGA,
-         [](GpsFix& f) { f.lat = kSampleLat; f.lon = kSampleLon; f.nAltitude = 1234; }},
+         [](GpsFix& f) {
+             f.lat = kSampleLat;
+             f.lon = kSampleLon;
+             f.nAltitude = 1234;
+         }},
         {"GGA with fix quality 0 stores nothing",
-         Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,0,07,1.2,1234.5,M,14.0,M,,"), GPSDATA_GGA, noChange},
+         Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,0,07,1.2,1234.5,M,14.0,M,,"), GPSDATA_GGA,
+         noChange},
         {"GGA cut short stores empty fields", Sentence("GPGGA,,,,,,1"), GPSDATA_GGA,
-         [](GpsFix& f) { f.lat = kEmptyCoord; f.lon = kEmptyCoord; f.nAltitude = 0; }},
+         [](GpsFix& f) {
+             f.lat = kEmptyCoord;
+             f.lon = kEmptyCoord;
+             f.nAltitude = 0;
+         }},
         {"valid RMC stores time, position, speed and course", kSampleRmc, GPSDATA_RMC,
          [](GpsFix& f) {
              f.stTime = {2008, 6, 0, 15, 8, 35, 59, 250};
@@ -267,16 +331,26 @@ TEST(GpsDecode, ReceiverStoresWhatTheSentenceRulesAllow)
          }},
         {"RMC with status V stores nothing",
          Sentence("GPRMC,083559.25,V,5545.205,N,03737.100,E,010.0,045.0,150608,,,A"), GPSDATA_RMC, noChange},
-        {"RMC cut after the latitude keeps the fields it lacks", Sentence("GPRMC,083559.25,A,5545.205"), GPSDATA_RMC,
-         [](GpsFix& f) { f.stTime = {2000, 0, 0, 0, 8, 35, 59, 250}; f.lat.byDegrees = 55; f.lat.dMinutes = 45.205; }},
-        {"VTG of a receiver without a fix stores nothing", kSampleVtg, GPSDATA_VTG, noChange},
-        {"VTG with empty fields but mode A stores nothing", Sentence("GPVTG,,T,,M,,N,,K,A"), GPSDATA_VTG, noChange},
-        {"VTG with an empty mode field stores course and speed", Sentence("GPVTG,054.7,T,,M,005.5,N,,K,"), GPSDATA_VTG,
-         [](GpsFix& f) { f.dSpeed = 5.5 * 1.852; f.dCourse = 54.7; }},
-        {"VTG with a negative speed stores only the course", Sentence("GPVTG,054.7,T,,M,-5.5,N,,K,A"), GPSDATA_VTG,
-         [](GpsFix& f) { f.dCourse = 54.7; }},
-        {"valid RMC with NaN knots keeps the speed", Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,nan,045.0,150608,,,A"),
+        {"RMC cut after the latitude keeps the fields it lacks", Sentence("GPRMC,083559.25,A,5545.205"),
          GPSDATA_RMC,
+         [](GpsFix& f) {
+             f.stTime = {2000, 0, 0, 0, 8, 35, 59, 250};
+             f.lat.byDegrees = 55;
+             f.lat.dMinutes = 45.205;
+         }},
+        {"VTG of a receiver without a fix stores nothing", kSampleVtg, GPSDATA_VTG, noChange},
+        {"VTG with empty fields but mode A stores nothing", Sentence("GPVTG,,T,,M,,N,,K,A"), GPSDATA_VTG,
+         noChange},
+        {"VTG with an empty mode field stores course and speed", Sentence("GPVTG,054.7,T,,M,005.5,N,,K,"),
+         GPSDATA_VTG,
+         [](GpsFix& f) {
+             f.dSpeed = 5.5 * 1.852;
+             f.dCourse = 54.7;
+         }},
+        {"VTG with a negative speed stores only the course", Sentence("GPVTG,054.7,T,,M,-5.5,N,,K,A"),
+         GPSDATA_VTG, [](GpsFix& f) { f.dCourse = 54.7; }},
+        {"valid RMC with NaN knots keeps the speed",
+         Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,nan,045.0,150608,,,A"), GPSDATA_RMC,
          [](GpsFix& f) {
              f.stTime = {2008, 6, 0, 15, 8, 35, 59, 250};
              f.lat = kSampleLat;
@@ -318,7 +392,12 @@ TEST(GpsDecode, InitialFix)
 
 TEST(GpsDecode, SnapshotTellsWhetherTheLastRmcWasValid)
 {
-    struct Step { const char* name; std::string line; bool valid; };
+    struct Step
+    {
+        const char* name;
+        std::string line;
+        bool valid;
+    };
     const Step steps[] = {
         {"valid RMC", kSampleRmc, true},
         {"a VTG leaves it", Sentence("GPVTG,054.7,T,,M,005.5,N,010.2,K,A"), true},
@@ -334,4 +413,4 @@ TEST(GpsDecode, SnapshotTellsWhetherTheLastRmcWasValid)
     }
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,13 @@ namespace {
 
 TEST(GpsFormatCoord, Table)
 {
-    struct Row { const char* name; GpsCoord coord; int selector; const char* utf8; };
+    struct Row
+    {
+        const char* name;
+        GpsCoord coord;
+        int selector;
+        const char* utf8;
+    };
     const Row rows[] = {
         {"latitude north", {55, 45.205, 'N'}, 1, "55°45'12.3'' СШ"},
         {"longitude east of 16 characters", {137, 45.205, 'E'}, 2, "137°45'12.3'' ВД"},
@@ -56,4 +62,4 @@ TEST(GpsFormatCoord, HugeAndNanMinutesDoNotOverflow)
     EXPECT_LE(std::strlen(text), 16u);
 }
 
-} // namespace
+}  // namespace

@@ -27,7 +27,10 @@ struct Row
     std::vector<Expected> notes;
 };
 
-std::string WithoutCrLf(const std::string& line) { return line.substr(0, line.size() - 2); }
+std::string WithoutCrLf(const std::string& line)
+{
+    return line.substr(0, line.size() - 2);
+}
 
 TEST(GpsLineAssembly, Table)
 {
@@ -45,22 +48,32 @@ TEST(GpsLineAssembly, Table)
         {"no star", "$" + kGga + "\r\n", {{0, ReadError(2)}}},
         {"star without digits", "$" + kGga + "*\r\n", {{0, ReadError(2)}}},
         {"one checksum digit", "$" + kGga + "*5\r\n", {{0, ReadError(2)}}},
-        {"characters after the digits are ignored", WithoutCrLf(gga) + "xyz\r\n", {{1, WithoutCrLf(gga) + "xyz"}}},
+        {"characters after the digits are ignored",
+         WithoutCrLf(gga) + "xyz\r\n",
+         {{1, WithoutCrLf(gga) + "xyz"}}},
         {"space", "$GPGGA, 1\r\n", {{0, ReadError(3)}, {0, ReadError(2)}}},
         {"NUL byte", std::string("$GPGGA,\0,1\r\n", 12), {{0, ReadError(3)}, {0, ReadError(2)}}},
         {"control bytes in a row", "\x01\x02\n", {{0, ReadError(3)}, {0, ReadError(3)}, {0, ReadError(1)}}},
         // The checksum skips the first character: a sentence without its '$' passes only if
         // the bad byte emptied the line in front of it.
-        {"space empties the line at once", "$GPGGA,0835 " + withoutDollar, {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
-        {"tab empties the line at once", "$GPGGA,0835\t" + withoutDollar, {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
-        {"NUL empties the line at once", std::string("$GPGGA,0835\0", 12) + withoutDollar, {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
+        {"space empties the line at once",
+         "$GPGGA,0835 " + withoutDollar,
+         {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
+        {"tab empties the line at once",
+         "$GPGGA,0835\t" + withoutDollar,
+         {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
+        {"NUL empties the line at once",
+         std::string("$GPGGA,0835\0", 12) + withoutDollar,
+         {{0, ReadError(3)}, {1, withoutDollar.substr(0, withoutDollar.size() - 2)}}},
         {"dollar restarts silently", "$GPRMC,12$GPG$" + gga.substr(1), {{1, WithoutCrLf(gga)}}},
         {"junk before the first dollar", "garbage" + gga, {{1, WithoutCrLf(gga)}}},
         {"bytes above 0x7F are kept and checked", high, {{0, WithoutCrLf(high)}}},
         {"CR inside a line is kept", Sentence("GP\rXX,1"), {{0, WithoutCrLf(Sentence("GP\rXX,1"))}}},
         {"127 characters accepted, status cut to 79", long127, {{1, long127.substr(0, 79)}}},
         {"128th character rejected", long127.substr(0, 127) + "9\n", {{0, ReadError(3)}, {0, ReadError(1)}}},
-        {"CR as the 128th character rejected", long127.substr(0, 127) + "\r\n", {{0, ReadError(3)}, {0, ReadError(1)}}},
+        {"CR as the 128th character rejected",
+         long127.substr(0, 127) + "\r\n",
+         {{0, ReadError(3)}, {0, ReadError(1)}}},
         {"unknown sentence", Sentence("GPGSV,1,1,00"), {{0, WithoutCrLf(Sentence("GPGSV,1,1,00"))}}},
     };
     for (const Row& row : rows) {
@@ -96,7 +109,12 @@ TEST(GpsLineAssembly, BadLinesNeverChangeTheFix)
 // The checksum test on a line as assembled, still ending with CR.
 TEST(NmeaChecksum, MatchesTable)
 {
-    struct Case { const char* name; std::string line; bool ok; };
+    struct Case
+    {
+        const char* name;
+        std::string line;
+        bool ok;
+    };
     const Case cases[] = {
         {"sample GGA", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5E\r", true},
         {"lower case", "$GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,*5e\r", true},
@@ -168,4 +186,4 @@ TEST(GpsLineAssembly, MegabytesOfRandomBytes)
     EXPECT_GT(decoded, 100u) << "the sentences mixed in were decoded";
 }
 
-} // namespace
+}  // namespace

@@ -80,7 +80,7 @@ TEST_F(GpsLink, BytesArriveUnchangedThroughThePort)
     bytes += "$GPGGA,1\n\n\r\n";                                              // LF without CR, CR LF alone
     bytes += "$GPGGA,0835" + std::string("\x03\x04\x11\x13\x1A\t", 6) + std::string(1, '\0');
     bytes += "X" + Sentence(kGga).substr(1);
-    bytes += Sentence(kGga + std::string(127 - 5 - kGga.size(), '9'));           // 127 characters
+    bytes += Sentence(kGga + std::string(127 - 5 - kGga.size(), '9'));  // 127 characters
     bytes += "$GPRMC,0835$GPGG$" + Sentence(kGga).substr(1);
 
     CGpsReceiver memory;
@@ -241,4 +241,4 @@ TEST_F(GpsLink, DeviceVanishesThenComesBack)
     m_rx.Stop();
 }
 
-} // namespace
+}  // namespace

@@ -26,8 +26,7 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-namespace
-{
+namespace {
 // Only keeps a fault from hanging CI; every run here ends well before it.
 constexpr auto kHangGuard = std::chrono::seconds(60);
 
@@ -37,8 +36,7 @@ public:
     explicit CSimProcess(const std::vector<std::string>& args, const fs::path& errFile = "/dev/null")
     {
         m_pid = fork();
-        if (m_pid == 0)
-        {
+        if (m_pid == 0) {
             const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, STDERR_FILENO);
             dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
@@ -52,8 +50,7 @@ public:
     }
     ~CSimProcess()
     {
-        if (m_pid > 0 && !m_nExit)
-        {
+        if (m_pid > 0 && !m_nExit) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
         }
@@ -63,8 +60,7 @@ public:
     int Wait()
     {
         const auto deadline = Clock::now() + kHangGuard;
-        while (!m_nExit && Clock::now() < deadline)
-        {
+        while (!m_nExit && Clock::now() < deadline) {
             int nStatus = 0;
             if (waitpid(m_pid, &nStatus, WNOHANG) == m_pid)
                 m_nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
@@ -82,8 +78,7 @@ private:
 int OpenLink(const fs::path& link)
 {
     const auto deadline = Clock::now() + kHangGuard;
-    while (Clock::now() < deadline)
-    {
+    while (Clock::now() < deadline) {
         const int fd = open(link.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
         if (fd >= 0)
             return fd;
@@ -98,15 +93,14 @@ std::vector<std::string> ReadLines(int fd, size_t nMaxLines = SIZE_MAX)
     std::vector<std::string> lines;
     std::string current;
     const auto deadline = Clock::now() + kHangGuard;
-    while (lines.size() < nMaxLines && Clock::now() < deadline)
-    {
+    while (lines.size() < nMaxLines && Clock::now() < deadline) {
         pollfd pfd{fd, POLLIN, 0};
         poll(&pfd, 1, 100);
         // One byte at a time, so that nothing after the last wanted line is taken from the port.
         char c = 0;
         const ssize_t n = read(fd, &c, 1);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
-            break; // hung up: the simulator ended
+            break;  // hung up: the simulator ended
         if (n < 0)
             continue;
         current += c;
@@ -140,7 +134,7 @@ std::vector<std::string> Fields(const std::string& line)
 
 struct Rmc
 {
-    double dSeconds; // since 1970, from date and time
+    double dSeconds;  // since 1970, from date and time
     double dKmh;
 };
 
@@ -155,7 +149,7 @@ Rmc ParseRmc(const std::vector<std::string>& f)
     const double dSecond = std::stod(f[1].substr(4));
     return {static_cast<double>(timegm(&tm)) + dSecond, std::stod(f[7]) * 1.852};
 }
-} // namespace
+}  // namespace
 
 TEST(GpsSimTest, CommandLineExitCodes)
 {
@@ -179,11 +173,14 @@ TEST(GpsSimTest, CommandLineExitCodes)
         {"baud not a number", {"--baud", "fast"}, 2},
         {"value missing", {"--port"}, 2},
         {"impossible start date", {"--start", "2023-02-29T00:00:00"}, 2},
-        {"replay file missing", {"--dir", dir.Path(), "--replay", (fs::path(dir.Path()) / "none.nmea").string()}, 1},
-        {"directory missing", {"--dir", (fs::path(dir.Path()) / "none").string(), "--fast", "--duration", "1"}, 1},
+        {"replay file missing",
+         {"--dir", dir.Path(), "--replay", (fs::path(dir.Path()) / "none.nmea").string()},
+         1},
+        {"directory missing",
+         {"--dir", (fs::path(dir.Path()) / "none").string(), "--fast", "--duration", "1"},
+         1},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.szName);
         CSimProcess sim(c.args);
         EXPECT_EQ(sim.Wait(), c.nExit);
@@ -192,13 +189,12 @@ TEST(GpsSimTest, CommandLineExitCodes)
 
 TEST(GpsSimTest, ScriptedDriveShowsEverythingTheDashboardNeeds)
 {
-    for (const int nRate : {1, 5, 10})
-    {
+    for (const int nRate : {1, 5, 10}) {
         SCOPED_TRACE("rate " + std::to_string(nRate));
         CTestDir dir;
         // Starts a minute before the new year, so the drive crosses midnight and the year.
         CSimProcess sim({"--dir", dir.Path(), "--port", "7", "--rate", std::to_string(nRate), "--fast",
-            "--baud", "230400", "--wait", "--start", "2024-12-31T23:59:00"});
+                         "--baud", "230400", "--wait", "--start", "2024-12-31T23:59:00"});
         const int fd = OpenLink(fs::path(dir.Path()) / "com7");
         ASSERT_GE(fd, 0);
         const std::vector<std::string> lines = ReadLines(fd);
@@ -208,8 +204,7 @@ TEST(GpsSimTest, ScriptedDriveShowsEverythingTheDashboardNeeds)
 
         std::vector<Rmc> rmcs;
         std::vector<double> altitudes;
-        for (const std::string& line : lines)
-        {
+        for (const std::string& line : lines) {
             ASSERT_TRUE(ChecksumOk(line)) << line;
             const std::vector<std::string> f = Fields(line);
             ASSERT_TRUE(f[0] == "$GPGGA" || f[0] == "$GPRMC" || f[0] == "$GPVTG") << line;
@@ -225,35 +220,34 @@ TEST(GpsSimTest, ScriptedDriveShowsEverythingTheDashboardNeeds)
         EXPECT_GT(*std::max_element(altitudes.begin(), altitudes.end()), altitudes.front() + 10);
 
         // The run: from the last standing fix, past 100 km/h and over 402 m by the speed.
-        const auto firstMove = std::find_if(rmcs.begin(), rmcs.end(), [](const Rmc& r) { return r.dKmh > 0; });
+        const auto firstMove
+            = std::find_if(rmcs.begin(), rmcs.end(), [](const Rmc& r) { return r.dKmh > 0; });
         ASSERT_NE(firstMove, rmcs.end());
         ASSERT_NE(firstMove, rmcs.begin());
         double dMetres = 0.0;
         bool bReached100 = false;
-        for (auto it = firstMove; it != rmcs.end() && it->dKmh > 0; ++it)
-        {
+        for (auto it = firstMove; it != rmcs.end() && it->dKmh > 0; ++it) {
             dMetres += ((it - 1)->dKmh + it->dKmh) / 2 / 3.6 * (it->dSeconds - (it - 1)->dSeconds);
             bReached100 = bReached100 || it->dKmh > 100;
         }
         EXPECT_TRUE(bReached100);
         EXPECT_GT(dMetres, 402.0);
         const double dTop = std::max_element(rmcs.begin(), rmcs.end(), [](const Rmc& a, const Rmc& b) {
-            return a.dKmh < b.dKmh;
-        })->dKmh;
+                                return a.dKmh < b.dKmh;
+                            })->dKmh;
         EXPECT_GT(dTop, 150.0);
-        const auto townSpeeding = std::find_if(firstMove, rmcs.end(), [](const Rmc& r) {
-            return r.dKmh > 60 && r.dKmh < 90;
-        });
+        const auto townSpeeding
+            = std::find_if(firstMove, rmcs.end(), [](const Rmc& r) { return r.dKmh > 60 && r.dKmh < 90; });
         EXPECT_NE(townSpeeding, rmcs.end());
         // A stop after the first departure.
-        EXPECT_NE(std::find_if(firstMove, rmcs.end(), [](const Rmc& r) { return r.dKmh == 0.0; }), rmcs.end());
+        EXPECT_NE(std::find_if(firstMove, rmcs.end(), [](const Rmc& r) { return r.dKmh == 0.0; }),
+                  rmcs.end());
     }
 }
 
 TEST(GpsSimTest, KeepsToTheLineSpeedAndEndsCleanlyOnASignal)
 {
-    for (const int nSignal : {SIGTERM, SIGINT})
-    {
+    for (const int nSignal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(nSignal));
         CTestDir dir;
         CSimProcess sim({"--dir", dir.Path(), "--baud", "4800", "--rate", "10", "--fast", "--loop"});
@@ -278,8 +272,7 @@ TEST(GpsSimTest, ReaderMayComeAndGo)
 {
     CTestDir dir;
     CSimProcess sim({"--dir", dir.Path(), "--baud", "115200", "--fast", "--loop"});
-    for (int nOpen = 0; nOpen < 4; ++nOpen)
-    {
+    for (int nOpen = 0; nOpen < 4; ++nOpen) {
         SCOPED_TRACE("open " + std::to_string(nOpen));
         const int fd = OpenLink(fs::path(dir.Path()) / "com1");
         ASSERT_GE(fd, 0);
@@ -313,15 +306,16 @@ TEST(GpsSimTest, ReplaysALogLineByLineWithCrLf)
             out << log[i] << (i % 2 ? "\r\n" : "\n");
     }
     const fs::path err = fs::path(dir.Path()) / "err.txt";
-    CSimProcess sim({"--dir", dir.Path(), "--replay", (fs::path(dir.Path()) / "drive.nmea").string(), "--fast",
-                        "--baud", "115200", "--wait"},
-        err);
+    CSimProcess sim({"--dir", dir.Path(), "--replay", (fs::path(dir.Path()) / "drive.nmea").string(),
+                     "--fast", "--baud", "115200", "--wait"},
+                    err);
     const int fd = OpenLink(fs::path(dir.Path()) / "com1");
     ASSERT_GE(fd, 0);
     const std::vector<std::string> lines = ReadLines(fd);
     close(fd);
     EXPECT_EQ(sim.Wait(), 0);
-    const std::vector<std::string> expected = {log[1] + "\r\n", log[2] + "\r\n", log[5] + "\r\n", log[6] + "\r\n"};
+    const std::vector<std::string> expected
+        = {log[1] + "\r\n", log[2] + "\r\n", log[5] + "\r\n", log[6] + "\r\n"};
     EXPECT_EQ(lines, expected);
     std::ifstream errIn(err);
     const std::string strErr((std::istreambuf_iterator<char>(errIn)), std::istreambuf_iterator<char>());

@@ -15,9 +15,18 @@
 
 namespace gpstest {
 
-std::string OpenError() { return Utf8ToCp1251("Ошибка открытия порта."); }
-std::string Waiting() { return Utf8ToCp1251("Ожидание сигнала GPS."); }
-std::string ReadError(int n) { return Utf8ToCp1251("Ошибка чтения из порта. (" + std::to_string(n) + ")"); }
+std::string OpenError()
+{
+    return Utf8ToCp1251("Ошибка открытия порта.");
+}
+std::string Waiting()
+{
+    return Utf8ToCp1251("Ожидание сигнала GPS.");
+}
+std::string ReadError(int n)
+{
+    return Utf8ToCp1251("Ошибка чтения из порта. (" + std::to_string(n) + ")");
+}
 
 std::string Sentence(const std::string& body, bool lowerHex)
 {
@@ -85,7 +94,8 @@ int CRecorder::WaitForStatus(const std::string& status, std::size_t from, Clock:
     return found;
 }
 
-CTempWorkDir::CTempWorkDir() : m_previous(std::filesystem::current_path())
+CTempWorkDir::CTempWorkDir()
+    : m_previous(std::filesystem::current_path())
 {
     std::filesystem::current_path(Path());
 }
@@ -105,7 +115,8 @@ void CTempWorkDir::Link(const std::string& name, const std::string& target) cons
         throw std::runtime_error("cannot link " + name);
 }
 
-CPty::CPty() : CPtyLink(Line::AsMade)
+CPty::CPty()
+    : CPtyLink(Line::AsMade)
 {
     if (!IsOpen())
         throw std::runtime_error(Error());
@@ -126,10 +137,16 @@ int CountEntries(const char* path)
     return count - (std::strcmp(path, "/proc/self/fd") == 0 ? 1 : 0);  // opendir's own fd
 }
 
-} // namespace
+}  // namespace
 
-int CountOpenFds() { return CountEntries("/proc/self/fd"); }
-int CountThreads() { return CountEntries("/proc/self/task"); }
+int CountOpenFds()
+{
+    return CountEntries("/proc/self/fd");
+}
+int CountThreads()
+{
+    return CountEntries("/proc/self/task");
+}
 
 bool WaitUntil(const std::function<bool()>& cond, Clock::duration timeout)
 {
@@ -142,4 +159,4 @@ bool WaitUntil(const std::function<bool()>& cond, Clock::duration timeout)
     return true;
 }
 
-} // namespace gpstest
+}  // namespace gpstest

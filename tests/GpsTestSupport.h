@@ -34,8 +34,8 @@ struct Note
 {
     unsigned msg = 0;
     int kind = -1;
-    std::string status;   // Windows-1251
-    GpsFix fix;           // as it stood when the notification was posted
+    std::string status;  // Windows-1251
+    GpsFix fix;          // as it stood when the notification was posted
     Clock::time_point when;
 };
 
@@ -44,7 +44,9 @@ struct Note
 class CRecorder : public IGpsNotify
 {
 public:
-    explicit CRecorder(const CGpsReceiver& receiver) : m_receiver(receiver) {}
+    explicit CRecorder(const CGpsReceiver& receiver)
+        : m_receiver(receiver)
+    {}
 
     void PostGpsData(unsigned msg, int kind) override;
 
@@ -94,4 +96,4 @@ int CountThreads();
 // Polls cond until true or timeout.
 bool WaitUntil(const std::function<bool()>& cond, Clock::duration timeout = 3s);
 
-} // namespace gpstest
+}  // namespace gpstest

@@ -22,7 +22,9 @@ namespace {
 class CountingDlg : public CInfoAccelDlg
 {
 public:
-    CountingDlg() : CInfoAccelDlg(MakeSharedFonts()) {}
+    CountingDlg()
+        : CInfoAccelDlg(MakeSharedFonts())
+    {}
 
     int cancels = 0;
     void OnCancel() override
@@ -73,7 +75,7 @@ TEST(InfoAccelDlgTest, LaysOutLabelsAndCloseTile)
         const char* name;
         const CMyStatic* label;
         QRect rect;
-        const char* text;   // null: a value
+        const char* text;  // null: a value
         int align;
         int pixels;
         bool onBlack;
@@ -164,7 +166,8 @@ TEST(InfoAccelDlgTest, EndsOnCloseTileOrCloseRequestAndTheTimerNeverFiresAfter)
     const Row rows[] = {
         {"tap on Закрыть",
          [](CInfoAccelDlg& d) {
-             QTest::mouseClick(&d.m_btnClose, Qt::LeftButton, Qt::KeyboardModifiers(), d.m_btnClose.m_ptCenter);
+             QTest::mouseClick(&d.m_btnClose, Qt::LeftButton, Qt::KeyboardModifiers(),
+                               d.m_btnClose.m_ptCenter);
          }},
         {"close request", [](CInfoAccelDlg& d) { d.close(); }},
     };
@@ -195,4 +198,4 @@ TEST(InfoAccelDlgTest, NegativeShowTimeWaitsForTheDriver)
     EXPECT_EQ(dialog.cancels, 1);
 }
 
-} // namespace
+}  // namespace

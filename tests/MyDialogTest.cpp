@@ -23,8 +23,8 @@ void ExpectBackground(const QImage& image, const QRect& area)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (PixelAt(image, x, y) != Background(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex
-                              << PixelAt(image, x, y) << ", expected " << Background(x, y);
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << PixelAt(image, x, y)
+                              << ", expected " << Background(x, y);
     EXPECT_EQ(wrong, 0);
 }
 
@@ -96,7 +96,10 @@ TEST(MyDialogTest, IconIsNullUnlessSet)
 class EndingDialog : public CMyDialog
 {
 public:
-    EndingDialog(int nEndWith) : CMyDialog(IDD_MYDIALOG), m_nEndWith(nEndWith) {}
+    EndingDialog(int nEndWith)
+        : CMyDialog(IDD_MYDIALOG)
+        , m_nEndWith(nEndWith)
+    {}
 
     bool OnInitDialog() override
     {
@@ -164,7 +167,9 @@ TEST(MyDialogTest, EscapeAndCloseEndWithCancel)
 class StubbornDialog : public CMyDialog
 {
 public:
-    StubbornDialog() : CMyDialog(IDD_VERSTEL_DIALOG) {}
+    StubbornDialog()
+        : CMyDialog(IDD_VERSTEL_DIALOG)
+    {}
     void OnClose() override { ++closes; }
     int closes = 0;
 };

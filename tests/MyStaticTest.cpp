@@ -44,12 +44,9 @@ TEST(MyStaticTest, TextOriginFollowsAlignmentAndFrame)
     };
     // A text 40 x 20 in a label 100 x 30.
     const Case cases[] = {
-        {"left, no frame", LABEL_LEFT, 0, {0, 5}},
-        {"left, frame 3", LABEL_LEFT, 3, {6, 5}},
-        {"right, no frame", LABEL_RIGHT, 0, {60, 5}},
-        {"right, frame 3", LABEL_RIGHT, 3, {54, 5}},
-        {"centre 6", LABEL_CENTER, 3, {30, 5}},
-        {"any other value centres", 1, 0, {30, 5}},
+        {"left, no frame", LABEL_LEFT, 0, {0, 5}},    {"left, frame 3", LABEL_LEFT, 3, {6, 5}},
+        {"right, no frame", LABEL_RIGHT, 0, {60, 5}}, {"right, frame 3", LABEL_RIGHT, 3, {54, 5}},
+        {"centre 6", LABEL_CENTER, 3, {30, 5}},       {"any other value centres", 1, 0, {30, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +71,7 @@ TEST(MyStaticTest, PlacementOnScreenMatchesTheOrigin)
         int r;
     };
     const Case cases[] = {
-        {"left r0", LABEL_LEFT, 0},  {"left r3", LABEL_LEFT, 3},    {"right r0", LABEL_RIGHT, 0},
+        {"left r0", LABEL_LEFT, 0},   {"left r3", LABEL_LEFT, 3},     {"right r0", LABEL_RIGHT, 0},
         {"right r3", LABEL_RIGHT, 3}, {"centre r0", LABEL_CENTER, 0}, {"centre r3", LABEL_CENTER, 3},
     };
     for (const Case& c : cases) {
@@ -186,7 +183,8 @@ TEST(MyStaticTest, EmptyTextDrawsOnlyFillAndFrame)
 TEST(MyStaticTest, FailedCreationStillSetsAlignmentAndColours)
 {
     CMyStatic label;
-    EXPECT_FALSE(label.CreateLabel({0, 0, 10, 10}, kTileFace, LABEL_RIGHT, QStringLiteral("x"), nullptr, nullptr));
+    EXPECT_FALSE(
+        label.CreateLabel({0, 0, 10, 10}, kTileFace, LABEL_RIGHT, QStringLiteral("x"), nullptr, nullptr));
     EXPECT_EQ(label.m_nAlign, LABEL_RIGHT);
     EXPECT_EQ(label.m_clrText, kTileFace);
     EXPECT_EQ(label.m_clrFrame, kTileFace);

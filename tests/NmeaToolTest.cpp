@@ -49,15 +49,22 @@ ToolRun RunTool(const std::string& args, const std::string& input = "")
 }
 
 const std::string kRmc = "$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56";
-const std::string kRmcJson =
-    R"js({"kind":2,"status":"$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56",)js"
-    R"js("time":"2008-06-15T08:35:59.250","lat":{"deg":55,"min":45.205,"hemi":"N"},)js"
-    R"js("lon":{"deg":37,"min":37.1,"hemi":"E"},"speed":18.52,"course":45,"alt":0,)js"
-    R"js("lat_text":"55°45'12.3'' СШ","lon_text":"37°37'6.0'' ВД"})js";
+const std::string kRmcJson
+    = R"js({"kind":2,"status":"$GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*56",)js"
+      R"js("time":"2008-06-15T08:35:59.250","lat":{"deg":55,"min":45.205,"hemi":"N"},)js"
+      R"js("lon":{"deg":37,"min":37.1,"hemi":"E"},"speed":18.52,"course":45,"alt":0,)js"
+      R"js("lat_text":"55°45'12.3'' СШ","lon_text":"37°37'6.0'' ВД"})js";
 
 TEST(NmeaTool, ExitCodesAndHelp)
 {
-    struct Row { const char* name; std::string args; int code; std::string out; const char* err; };
+    struct Row
+    {
+        const char* name;
+        std::string args;
+        int code;
+        std::string out;
+        const char* err;
+    };
     const Row rows[] = {
         {"--help", "--help", 0, "Usage: verstel-nmea", ""},
         {"-h", "-h", 0, "Usage: verstel-nmea", ""},
@@ -87,10 +94,17 @@ TEST(NmeaTool, ExitCodesAndHelp)
 
 TEST(NmeaTool, StdinFileAndAddCr)
 {
-    struct Row { const char* name; std::string args; std::string input; std::string out; };
-    const std::string error1 = R"js({"kind":0,"status":"Ошибка чтения из порта. (1)","time":"1900-01-01T00:00:00.000",)js"
-                               R"js("lat":{"deg":0,"min":0,"hemi":"N"},"lon":{"deg":0,"min":0,"hemi":"E"},"speed":0,)js"
-                               R"js("course":0,"alt":0,"lat_text":"0°0'0.0'' СШ","lon_text":"0°0'0.0'' ВД"})js";
+    struct Row
+    {
+        const char* name;
+        std::string args;
+        std::string input;
+        std::string out;
+    };
+    const std::string error1
+        = R"js({"kind":0,"status":"Ошибка чтения из порта. (1)","time":"1900-01-01T00:00:00.000",)js"
+          R"js("lat":{"deg":0,"min":0,"hemi":"N"},"lon":{"deg":0,"min":0,"hemi":"E"},"speed":0,)js"
+          R"js("course":0,"alt":0,"lat_text":"0°0'0.0'' СШ","lon_text":"0°0'0.0'' ВД"})js";
     const Row rows[] = {
         {"stdin with CR LF", "", kRmc + "\r\n", kRmcJson + "\n"},
         {"stdin named -", "-", kRmc + "\r\n", kRmcJson + "\n"},
@@ -191,4 +205,4 @@ TEST(NmeaTool, PortModeRunsTheReaderUntilASignal)
     }
 }
 
-} // namespace
+}  // namespace

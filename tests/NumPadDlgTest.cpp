@@ -36,7 +36,7 @@ struct TapCase
     const char* name;
     std::int32_t start;
     std::string taps;
-    std::vector<const char*> displays;   // after each tap
+    std::vector<const char*> displays;  // after each tap
     double entered;
     std::int32_t result;
 };
@@ -44,8 +44,12 @@ struct TapCase
 const TapCase kTapCases[] = {
     {"digit replaces the pre-filled value", 100, "5", {"5"}, 5.0, 5},
     {"point first appends to the pre-filled value", 100, ".5", {"100.000.", "100.000.5"}, 100.0, 100},
-    {"backspace down to zero, then point and digit", 100, "<<<<<<<.5",
-     {"100.00", "100.0", "100.", "100", "10", "1", "0", "0.", "0.5"}, 0.5, 0},
+    {"backspace down to zero, then point and digit",
+     100,
+     "<<<<<<<.5",
+     {"100.00", "100.0", "100.", "100", "10", "1", "0", "0.", "0.5"},
+     0.5,
+     0},
     {"zero then five keeps the leading zero", 100, "05", {"0", "05"}, 5.0, 5},
     {"second point ends the number", 100, "1.2.3", {"1", "1.", "1.2", "1.2.", "1.2.3"}, 1.2, 1},
     {"backspace on one character replaces next", 100, "7<4", {"7", "0", "4"}, 4.0, 4},

@@ -26,10 +26,10 @@ std::string Utf16Be(const std::u16string& text)
 struct ReadCase
 {
     const char* name;
-    std::optional<std::string> file;   // nullopt: no file
+    std::optional<std::string> file;  // nullopt: no file
     const char* section;
     const char* key;
-    const char* expected;              // "DEFAULT" when the default text must come back
+    const char* expected;  // "DEFAULT" when the default text must come back
 };
 
 TEST(ProfileFileTest, ReadsValuesAsTheWin32FunctionsDo)
@@ -43,12 +43,13 @@ TEST(ProfileFileTest, ReadsValuesAsTheWin32FunctionsDo)
         {"CRLF", "[Config]\r\nGPS=3,9600\r\n", "Config", "GPS", "3,9600"},
         {"last line without newline", "[Config]\nGPS=3,9600", "Config", "GPS", "3,9600"},
         {"mixed case names", "[cONFIG]\r\ngps=7,4800\r\n", "Config", "GPS", "7,4800"},
-        {"blanks around name and value", "  [ Config ]\n  GPS \t=  3 , 9600  \n", "Config", "GPS", "3 , 9600"},
+        {"blanks around name and value", "  [ Config ]\n  GPS \t=  3 , 9600  \n", "Config", "GPS",
+         "3 , 9600"},
         {"UTF-8 BOM", "\xEF\xBB\xBF[Config]\r\nGPS=4,19200\r\n", "Config", "GPS", "4,19200"},
         {"UTF-16LE BOM", Utf16Le(u"; настройки\r\n[Config]\r\nGPS=6,38400\r\n"), "Config", "GPS", "6,38400"},
         {"UTF-16BE BOM", Utf16Be(u"[Config]\nA=1\n"), "Config", "A", "1"},
-        {"Windows-1251 comment", "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8\r\n[Config]\r\nGPS=2,9600\r\n", "Config",
-         "GPS", "2,9600"},
+        {"Windows-1251 comment", "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8\r\n[Config]\r\nGPS=2,9600\r\n",
+         "Config", "GPS", "2,9600"},
         {"same key in an earlier section", "[Other]\nGPS=9,9\n[Config]\nGPS=1,1\n", "Config", "GPS", "1,1"},
         {"key in the next section", "[Config]\nCity=1,2\n[Next]\nGPS=9,9\n", "Config", "GPS", "DEFAULT"},
         {"first of two keys", "[Config]\nGPS=1,1\nGPS=2,2\n", "Config", "GPS", "1,1"},
@@ -84,19 +85,24 @@ TEST(ProfileFileTest, WriteChangesOnlyItsKey)
         {"new file", std::nullopt, "GPS", "3,9600", "[Config]\nGPS=3,9600\n"},
         {"replace in LF file", "[Config]\nGPS=1,4800\nCity=60,120\n", "GPS", "3,9600",
          "[Config]\nGPS=3,9600\nCity=60,120\n"},
-        {"mixed-case key keeps its place", "[config]\r\n; port\r\ngPs = 1,4800\r\nCity=1,2\r\n", "GPS", "3,9600",
-         "[config]\r\n; port\r\nGPS=3,9600\r\nCity=1,2\r\n"},
+        {"mixed-case key keeps its place", "[config]\r\n; port\r\ngPs = 1,4800\r\nCity=1,2\r\n", "GPS",
+         "3,9600", "[config]\r\n; port\r\nGPS=3,9600\r\nCity=1,2\r\n"},
         {"new key before the blank line of a section",
          "\xEF\xBB\xBF[Config]\r\nCity=60,120\r\n\r\n[Other]\r\nX=1\r\n", "Odometr", "1.025000",
          "\xEF\xBB\xBF[Config]\r\nCity=60,120\r\nOdometr=1.025000\r\n\r\n[Other]\r\nX=1\r\n"},
         {"new section after a last line without newline", "; mine\r\n[Other]\r\nX=1", "GPS", "3,9600",
          "; mine\r\n[Other]\r\nX=1\r\n[Config]\r\nGPS=3,9600\r\n"},
         {"UTF-16LE file stays UTF-16LE",
-         Utf16Le(u"; Настройки Верстель\r\n[Display]\r\nTheme=ночь\r\n\r\n[CONFIG]\r\nodometr=1.0\r\nAccel=100,402,3000\r\n"),
+         Utf16Le(
+             u"; Настройки "
+             u"Верстель\r\n[Display]\r\nTheme=ночь\r\n\r\n[CONFIG]\r\nodometr=1.0\r\nAccel=100,402,3000\r\n"),
          "Odometr", "1.025000",
-         Utf16Le(u"; Настройки Верстель\r\n[Display]\r\nTheme=ночь\r\n\r\n[CONFIG]\r\nOdometr=1.025000\r\nAccel=100,402,3000\r\n")},
-        {"Windows-1251 bytes survive", "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \x98\xFF\n[Config]\nGPS=1,4800\n", "GPS",
-         "2,2", "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \x98\xFF\n[Config]\nGPS=2,2\n"},
+         Utf16Le(u"; Настройки "
+                 u"Верстель\r\n[Display]\r\nTheme=ночь\r\n\r\n[CONFIG]\r\nOdometr=1.025000\r\nAccel=100,402,"
+                 u"3000\r\n")},
+        {"Windows-1251 bytes survive",
+         "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \x98\xFF\n[Config]\nGPS=1,4800\n", "GPS", "2,2",
+         "; \xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \x98\xFF\n[Config]\nGPS=2,2\n"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,8 +139,7 @@ TEST(ProfileFileTest, ReadOnlyFileIsNotWritten)
 
 // Runs fn in a child that cannot write the directory: as root, as the user nobody.
 // Returns the child's exit code.
-template <class Fn>
-int RunWithoutDirectoryWrite(const std::string& dirPath, Fn fn)
+template <class Fn> int RunWithoutDirectoryWrite(const std::string& dirPath, Fn fn)
 {
     chmod(dirPath.c_str(), 0555);
     const pid_t pid = fork();
@@ -156,9 +161,8 @@ TEST(ProfileFileTest, ReadOnlyDirectoryFailsQuietly)
     const std::string before = "[Config]\nGPS=1,4800\n";
     WriteBytes(path, before);
     chmod(path.c_str(), 0666);  // the file alone would be writable
-    const int rc = RunWithoutDirectoryWrite(dir.Path(), [&] {
-        return CProfileFile(path).WriteString("Config", "GPS", "3,9600") ? 1 : 0;
-    });
+    const int rc = RunWithoutDirectoryWrite(
+        dir.Path(), [&] { return CProfileFile(path).WriteString("Config", "GPS", "3,9600") ? 1 : 0; });
     EXPECT_EQ(rc, 0) << "the write must fail (1: it succeeded, 99: could not drop root)";
     EXPECT_EQ(ReadBytes(path), before);
 }
@@ -168,7 +172,8 @@ TEST(ProfileFileTest, KilledWriteLeavesOldOrNewFile)
 {
     CTestDir dir;
     const std::string path = dir.File("Verstel.ini");
-    const std::string head = "; written on Windows\r\n[Other]\r\nName=x\r\n\r\n[Config]\r\nGPS=1,4800\r\nOdometr=";
+    const std::string head
+        = "; written on Windows\r\n[Other]\r\nName=x\r\n\r\n[Config]\r\nGPS=1,4800\r\nOdometr=";
     const std::string tail = "\r\nAccel=100,402,3000\r\n";
     const std::string valueA = "1.000000", valueB = "2.000000";
     std::mt19937 random(12345);
@@ -192,4 +197,4 @@ TEST(ProfileFileTest, KilledWriteLeavesOldOrNewFile)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,8 @@ TEST(QtFontTest, ImpactIsCondensed)
     const QFont wide = FontFromLogFont(MakeLogFont(u"DejaVu Sans", -24, 700));
     const QString text = QStringLiteral("Разгон до 100");
     EXPECT_LT(QFontMetrics(impact).horizontalAdvance(text), QFontMetrics(wide).horizontalAdvance(text));
-    EXPECT_TRUE(QFontInfo(impact).styleName().contains(u"Condensed")) << QFontInfo(impact).styleName().toStdString();
+    EXPECT_TRUE(QFontInfo(impact).styleName().contains(u"Condensed"))
+        << QFontInfo(impact).styleName().toStdString();
 }
 
 // The settings dialogs leave 285 pixels for their longest label in Impact -24.

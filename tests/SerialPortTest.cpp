@@ -23,7 +23,13 @@ TEST(SerialPort, DeviceNames)
     CTempWorkDir dir;
     std::ofstream("com5") << "x";
     dir.Link("com6", "/nonexistent/device");  // a dangling link still names the device
-    struct Row { const char* name; int port; bool ok; const char* device; };
+    struct Row
+    {
+        const char* name;
+        int port;
+        bool ok;
+        const char* device;
+    };
     const Row rows[] = {
         {"comN missing", 1, true, "/dev/ttyS0"},
         {"comN present", 5, true, "com5"},
@@ -51,7 +57,13 @@ TEST(SerialPort, OpenResults)
     dir.Link("com1", pty.SlaveName());
     dir.Link("com2", "/nonexistent/device");
     std::ofstream("com3") << "not a tty";
-    struct Row { const char* name; int port; int baud; int result; };
+    struct Row
+    {
+        const char* name;
+        int port;
+        int baud;
+        int result;
+    };
     const Row rows[] = {
         {"pty at 4800", 1, 4800, 0},
         {"pty at 115200", 1, 115200, 0},
@@ -186,4 +198,4 @@ TEST(SerialPort, HangUpIsADeviceError)
     EXPECT_EQ(result, CSerialPort::ReadResult::DeviceError);
 }
 
-} // namespace
+}  // namespace

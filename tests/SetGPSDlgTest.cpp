@@ -63,9 +63,10 @@ TEST(SetGPSDlgTest, KeypadEditsPortAndSpeed)
          3000000000u, "COM3:", "3000000000"},
         {"speed saturates", false, "99999999999", IDOK, "Скорость COM-порта", "9600.000", 3, 4294967295u,
          "COM3:", "4294967295"},
-        {"reset key keeps the port", true, "7", IDCANCEL, "Номер COM-порта", "3.000", 3, 9600, "COM3:", "9600"},
-        {"reset key keeps the speed", false, "1", IDCANCEL, "Скорость COM-порта", "9600.000", 3, 9600, "COM3:",
-         "9600"},
+        {"reset key keeps the port", true, "7", IDCANCEL, "Номер COM-порта", "3.000", 3, 9600,
+         "COM3:", "9600"},
+        {"reset key keeps the speed", false, "1", IDCANCEL, "Скорость COM-порта", "9600.000", 3, 9600,
+         "COM3:", "9600"},
     };
     for (const EditCase& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -70,7 +70,7 @@ struct SwitchCase
     const char* name;
     int start1;
     int start2;
-    std::string taps;   // '1' or '2': the switch tapped
+    std::string taps;  // '1' or '2': the switch tapped
     int end1;
     int end2;
 };
@@ -120,10 +120,34 @@ TEST(SetSpeedDlgTest, KeypadEditsEachThreshold)
     using D = CSetSpeedDlg;
     const EditCase kCases[] = {
         {"town 1", &D::m_btnCity1, "Город, Порог-1, км/ч", "60.000", "50", IDOK, {50, 120, 90, 150, 1, 1}},
-        {"town 2 below town 1", &D::m_btnCity2, "Город, Порог-2, км/ч", "120.000", "40", IDOK, {60, 40, 90, 150, 1, 1}},
-        {"highway 1", &D::m_btnRoute1, "Трасса, Порог-1, км/ч", "90.000", "110", IDOK, {60, 120, 110, 150, 1, 1}},
-        {"highway 2", &D::m_btnRoute2, "Трасса, Порог-2, км/ч", "150.000", "130.5", IDOK, {60, 120, 90, 130, 1, 1}},
-        {"reset key keeps town 1", &D::m_btnCity1, "Город, Порог-1, км/ч", "60.000", "5", IDCANCEL, {60, 120, 90, 150, 1, 1}},
+        {"town 2 below town 1",
+         &D::m_btnCity2,
+         "Город, Порог-2, км/ч",
+         "120.000",
+         "40",
+         IDOK,
+         {60, 40, 90, 150, 1, 1}},
+        {"highway 1",
+         &D::m_btnRoute1,
+         "Трасса, Порог-1, км/ч",
+         "90.000",
+         "110",
+         IDOK,
+         {60, 120, 110, 150, 1, 1}},
+        {"highway 2",
+         &D::m_btnRoute2,
+         "Трасса, Порог-2, км/ч",
+         "150.000",
+         "130.5",
+         IDOK,
+         {60, 120, 90, 130, 1, 1}},
+        {"reset key keeps town 1",
+         &D::m_btnCity1,
+         "Город, Порог-1, км/ч",
+         "60.000",
+         "5",
+         IDCANCEL,
+         {60, 120, 90, 150, 1, 1}},
     };
     for (const EditCase& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -22,8 +22,7 @@
 namespace fs = std::filesystem;
 using Samples = std::vector<std::int16_t>;
 
-namespace
-{
+namespace {
 // Every playback of these tests ends long before this; it only keeps a fault from hanging CI.
 constexpr auto kHangGuard = std::chrono::seconds(20);
 
@@ -74,8 +73,7 @@ Samples WaitForOutput(const fs::path& path, size_t nSamples)
 {
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     std::error_code ec;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
+    while (std::chrono::steady_clock::now() < deadline) {
         if (fs::exists(path, ec) && fs::file_size(path, ec) >= nSamples * 2)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -92,7 +90,7 @@ void ExpectPlayed(const Samples& played, const Samples& expected)
     for (size_t i = expected.size(); i < played.size(); ++i)
         ASSERT_EQ(played[i], 0) << "padding sample " << i;
 }
-} // namespace
+}  // namespace
 
 class SoundPlayerTest : public testing::Test
 {
@@ -111,10 +109,7 @@ protected:
         setenv("ALSA_CONFIG_PATH", (s_dir / "asound.conf").c_str(), 1);
     }
 
-    static void TearDownTestSuite()
-    {
-        s_testDir.reset();
-    }
+    static void TearDownTestSuite() { s_testDir.reset(); }
 
     void SetUp() override
     {
@@ -145,8 +140,7 @@ TEST_F(SoundPlayerTest, PlaysTheSamplesOfTheWav)
         {"odd length, not a whole chunk", {11025, 1, SF_FORMAT_PCM_16, 3001}},
     };
     int nSeed = 0;
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.szName);
         SetUp();
         const fs::path wav = s_dir / "sound.wav";
@@ -167,15 +161,14 @@ TEST_F(SoundPlayerTest, UnplayableFilePlaysTheBuiltInTone)
     const struct
     {
         const char* szName;
-        const char* szContent; // nullptr: no file at all
+        const char* szContent;  // nullptr: no file at all
     } cases[] = {
         {"missing file", nullptr},
         {"empty file", ""},
         {"text named .wav", "not a sound at all\n"},
         {"RIFF header cut short", "RIFF\x24\x08\x00\x00WAVEfmt "},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.szName);
         SetUp();
         const fs::path wav = s_dir / "broken.wav";
@@ -195,8 +188,7 @@ TEST_F(SoundPlayerTest, WithoutADeviceNothingPlaysAndNothingIsPrinted)
 {
     const fs::path wav = s_dir / "quiet.wav";
     WriteWav(wav, {8000, 1, SF_FORMAT_PCM_16, 800}, 7);
-    for (const char* szDevice : {"verstel_no_such_device", "default"})
-    {
+    for (const char* szDevice : {"verstel_no_such_device", "default"}) {
         SCOPED_TRACE(szDevice);
         testing::internal::CaptureStderr();
         {
@@ -237,14 +229,12 @@ TEST_F(SoundPlayerTest, ANewSoundCutsTheOnePlaying)
     const auto readUntil = [&](auto done) {
         const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
         std::vector<char> bytes;
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-        {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
             pollfd pfd{fd, POLLIN, 0};
             poll(&pfd, 1, 50);
             char buffer[4096];
             const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n <= 0)
-            {
+            if (n <= 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }

@@ -30,14 +30,26 @@ TEST(StartOptionsTest, AcceptedOptions)
         {"help", {"--help"}, true, false, "", -1, false},
         {"short help", {"-h"}, true, false, "", -1, false},
         {"version", {"--version"}, false, true, "", -1, false},
-        {"screenshot and quit", {"--screenshot", "a.png", "--quit-after", "20"}, false, false, "a.png", 20000, false},
+        {"screenshot and quit",
+         {"--screenshot", "a.png", "--quit-after", "20"},
+         false,
+         false,
+         "a.png",
+         20000,
+         false},
         {"values after '='", {"--screenshot=a.png", "--quit-after=2.5"}, false, false, "a.png", 2500, false},
         {"a file name with '='", {"--screenshot=a=b.png"}, false, false, "a=b.png", -1, false},
         {"fractional seconds", {"--quit-after", "0.25"}, false, false, "", 250, false},
         {"zero seconds", {"--quit-after", "0"}, false, false, "", 0, false},
         {"a day at most", {"--quit-after", "86400"}, false, false, "", 86400000, false},
         {"print tiles", {"--print-tiles"}, false, false, "", -1, true},
-        {"last screenshot wins", {"--screenshot", "a.png", "--screenshot", "b.png"}, false, false, "b.png", -1, false},
+        {"last screenshot wins",
+         {"--screenshot", "a.png", "--screenshot", "b.png"},
+         false,
+         false,
+         "b.png",
+         -1,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -88,10 +100,11 @@ TEST(StartOptionsTest, RefusedInput)
 TEST(StartOptionsTest, UsageNamesEveryOption)
 {
     const std::string usage = StartUsage();
-    for (const char* option : {"--quit-after", "--screenshot", "--print-tiles", "--version", "--help", "-platform"}) {
+    for (const char* option :
+         {"--quit-after", "--screenshot", "--print-tiles", "--version", "--help", "-platform"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(usage.find(option), std::string::npos);
     }
 }
 
-} // namespace
+}  // namespace

@@ -7,7 +7,12 @@ namespace {
 
 TEST(SystemTimeToFileTime, KnownInstants)
 {
-    struct Row { const char* name; SystemTime st; std::int64_t expected; };
+    struct Row
+    {
+        const char* name;
+        SystemTime st;
+        std::int64_t expected;
+    };
     const Row rows[] = {
         {"epoch of the count", MakeTime(1601, 1, 1), 0},
         {"unix epoch", MakeTime(1970, 1, 1), 116444736000000000LL},
@@ -33,7 +38,11 @@ TEST(SystemTimeToFileTime, MidnightWithTheDateAdvancedIsOneSecond)
 
 TEST(SystemTimeToFileTime, ImpossibleDatesFailAndLeaveTheResult)
 {
-    struct Row { const char* name; SystemTime st; };
+    struct Row
+    {
+        const char* name;
+        SystemTime st;
+    };
     const Row rows[] = {
         {"month 0 (empty RMC date)", MakeTime(2000, 0, 0)},
         {"day 0", MakeTime(2008, 6, 0)},
@@ -61,4 +70,4 @@ TEST(SystemTimeToFileTime, ImpossibleDatesFailAndLeaveTheResult)
     }
 }
 
-} // namespace
+}  // namespace

@@ -57,10 +57,11 @@ TEST(TripComputerTest, StepsOfOneFixInOrder)
     trip.OnRmc(36.0, At(1), 100);
     EXPECT_EQ(view.Take(),
               "odo1=0.005 odo2=0.005 odo3=0.005 speed=36.0/BBB7AF max=36.0 accel=10.00 maxacc=10.00 run=0.0");
-    trip.OnRmc(36.0, At(2), 100);   // equal speed: no new highest
+    trip.OnRmc(36.0, At(2), 100);  // equal speed: no new highest
     EXPECT_EQ(view.Take(), "odo1=0.015 odo2=0.015 odo3=0.015 speed=36.0/BBB7AF accel=0.00 run=1.0");
-    trip.OnRmc(0.0, At(3), 100);    // a stop: the run time stays
-    EXPECT_EQ(view.Take(), "odo1=0.020 odo2=0.020 odo3=0.020 speed=0.0/BBB7AF accel=-10.00 minacc=-10.00 run=1.0");
+    trip.OnRmc(0.0, At(3), 100);  // a stop: the run time stays
+    EXPECT_EQ(view.Take(),
+              "odo1=0.020 odo2=0.020 odo3=0.020 speed=0.0/BBB7AF accel=-10.00 minacc=-10.00 run=1.0");
 }
 
 TEST(TripComputerTest, StartsWithDefaultsAndTakesPushedSettings)
@@ -90,7 +91,8 @@ TEST(TripComputerTest, SpeedTileTakesTheWarningColour)
     trip.m_speedControl.SetLimits({60, 120, 90, 150, 1, 1});
     trip.m_speedControl.ApplySpeedMode(1);
     trip.OnRmc(121.0, At(0), 0);
-    EXPECT_EQ(view.Take(), "odo1=0.000 odo2=0.000 odo3=0.000 speed=121.0/0000FF max=121.0 accel=0.00 run=0.0");
+    EXPECT_EQ(view.Take(),
+              "odo1=0.000 odo2=0.000 odo3=0.000 speed=121.0/0000FF max=121.0 accel=0.00 run=0.0");
     EXPECT_EQ(trip.m_speedControl.m_nWarnLevel, 2);
     trip.OnRmc(61.0, At(1), 0);
     EXPECT_EQ(trip.m_speedControl.m_nWarnLevel, 1);
@@ -159,11 +161,12 @@ TEST(TripComputerTest, NestedFixDuringResultsPaintsInOrder)
         nested = view.Take();
     };
     trip.OnRmc(54.0, At(3), 0);
-    EXPECT_EQ(nested, "odo1=0.040 odo2=0.040 odo3=0.040 speed=36.0/BBB7AF accel=-5.00 minacc=-5.00 run=2.0 "
-                      "bestspeed=2.0 bestdist=2.0");
+    EXPECT_EQ(nested,
+              "odo1=0.040 odo2=0.040 odo3=0.040 speed=36.0/BBB7AF accel=-5.00 minacc=-5.00 run=2.0 "
+              "bestspeed=2.0 bestdist=2.0");
     // The outer fix then shows the meter as the nested one left it; the best times are already there.
     EXPECT_EQ(view.Take(), "accel=-5.00 run=2.0");
     EXPECT_EQ(trip.m_dMaxSpeed, 54.0);
 }
 
-} // namespace
+}  // namespace

@@ -46,7 +46,9 @@ inline LogFont Times(int height)
 class RecordingDialog : public CMyDialog
 {
 public:
-    RecordingDialog() : CMyDialog(IDD_MYDIALOG) {}
+    RecordingDialog()
+        : CMyDialog(IDD_MYDIALOG)
+    {}
 
     void OnCommand(int nID) override
     {

@@ -73,8 +73,8 @@ TEST(UniButtonDrawingTest, MaximumTileHasThreeCentredRows)
     EXPECT_EQ(layout.rows[0].width, Width(Times(-18), QStringLiteral("Максимум")));
     EXPECT_EQ(layout.rows[1].width, Width(Times(-8), QStringLiteral(" ")));
     EXPECT_EQ(layout.rows[2].width, Width(Times(-32), QStringLiteral("0.0")));
-    const int h = static_cast<int>(0.8 * layout.rows[0].height) + static_cast<int>(0.8 * layout.rows[1].height)
-        + static_cast<int>(0.8 * layout.rows[2].height);
+    const int h = static_cast<int>(0.8 * layout.rows[0].height)
+        + static_cast<int>(0.8 * layout.rows[1].height) + static_cast<int>(0.8 * layout.rows[2].height);
     EXPECT_EQ(layout.blockHeight, h);
     EXPECT_EQ(layout.firstBase, 40 - h / 2);
     int y = layout.firstBase;
@@ -179,7 +179,8 @@ TEST(UniButtonDrawingTest, FaceInsideNothingOutside)
     // Face colour in the middle of the bottom band (below the value row).
     EXPECT_EQ(PixelAt(image, 20 + 10, 20 + 77), kTileFace);
     // Outside the rounded bottom-right corner and around the tile the dialog shows.
-    const QPoint outside[] = {{20 + 153, 20 + 79}, {20 + 152, 20 + 78}, {19, 30}, {20 + 154, 30}, {30, 19}, {30, 100}};
+    const QPoint outside[]
+        = {{20 + 153, 20 + 79}, {20 + 152, 20 + 78}, {19, 30}, {20 + 154, 30}, {30, 19}, {30, 100}};
     for (const QPoint& p : outside)
         EXPECT_EQ(PixelAt(image, p.x(), p.y()), Background(p.x(), p.y())) << p.x() << "," << p.y();
     // The square corners are the tile's; at the top-right one the lower-right rim wins.
@@ -220,7 +221,9 @@ TEST(UniButtonDrawingTest, BevelColoursOnTheRims)
             EXPECT_EQ(PixelAt(image, 129 - i, 35), c.lowerRight[d]) << "right, depth " << d;
             EXPECT_EQ(PixelAt(image, 65, 69 - i), c.lowerRight[d]) << "bottom, depth " << d;
         }
-        const COLORREF face = c.look == Look::Pressed ? kTilePressed : c.look == Look::Hover ? RGB(150, 160, 170) : kTileFace;
+        const COLORREF face = c.look == Look::Pressed ? kTilePressed
+            : c.look == Look::Hover                   ? RGB(150, 160, 170)
+                                                      : kTileFace;
         EXPECT_EQ(PixelAt(image, static_cast<int>(n), 35), face);
         EXPECT_EQ(PixelAt(image, 129 - static_cast<int>(n), 35), face);
     }

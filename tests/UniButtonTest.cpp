@@ -35,10 +35,13 @@ TEST(UniButtonTest, CaptionSplitsAfterEverySpace)
     const Case cases[] = {
         {"two words", QStringLiteral("Одометр, км"), {QStringLiteral("Одометр, "), QStringLiteral("км")}},
         {"one word", QStringLiteral("0.0"), {QStringLiteral("0.0")}},
-        {"row breaks", QStringLiteral("Максимум \n  \n 0.0"),
+        {"row breaks",
+         QStringLiteral("Максимум \n  \n 0.0"),
          {QStringLiteral("Максимум "), QStringLiteral("\n "), QStringLiteral(" "), QStringLiteral("\n "),
           QStringLiteral("0.0")}},
-        {"line feed not after a space", QStringLiteral("a\n b"), {QStringLiteral("a\n "), QStringLiteral("b")}},
+        {"line feed not after a space",
+         QStringLiteral("a\n b"),
+         {QStringLiteral("a\n "), QStringLiteral("b")}},
         {"empty", QString(), {QString()}},
         {"trailing space", QStringLiteral("км "), {QStringLiteral("км "), QString()}},
         {"only U+0020 cuts", QStringLiteral("a\tb\u00A0c"), {QStringLiteral("a\tb\u00A0c")}},
@@ -94,8 +97,7 @@ TEST(UniButtonTest, SetTextLineReplacesAppendsOrRejects)
     const QStringList five = {QStringLiteral("Максимум "), QStringLiteral("\n "), QStringLiteral(" "),
                               QStringLiteral("\n "), QStringLiteral("0.0")};
     const Case cases[] = {
-        {"index 2 replaces the third", 2, true,
-         {five[0], five[1], QStringLiteral("new"), five[3], five[4]}},
+        {"index 2 replaces the third", 2, true, {five[0], five[1], QStringLiteral("new"), five[3], five[4]}},
         {"index 999 appends a sixth", 999, true, five + QStringList{QStringLiteral("new")}},
         {"index 6 appends too", 6, true, five + QStringList{QStringLiteral("new")}},
         {"index 0 replaces the first", 0, true, QStringList{QStringLiteral("new")} + five.mid(1)},
@@ -122,7 +124,8 @@ TEST(UniButtonTest, FontWithoutArgumentComesFromParentOrFallback)
     CMyDialog dialog(IDD_MYDIALOG);
     QWidget plain;
     CUniButton onDialog;
-    ASSERT_TRUE(onDialog.CreateButton(QStringLiteral("x"), MakeButtonRegion(10, 40, 60, 15), &dialog, 1, 0, 0));
+    ASSERT_TRUE(
+        onDialog.CreateButton(QStringLiteral("x"), MakeButtonRegion(10, 40, 60, 15), &dialog, 1, 0, 0));
     ASSERT_EQ(onDialog.m_lines.size(), 1u);
     EXPECT_EQ(onDialog.m_lines[0].font.lfHeight, -11);
     EXPECT_EQ(FaceName(onDialog.m_lines[0].font), QStringLiteral("MS Sans Serif"));
@@ -181,8 +184,8 @@ protected:
         dialog = std::make_unique<RecordingDialog>();
         dialog->resize(200, 120);
         tile = new CUniButton;
-        ASSERT_TRUE(tile->CreateButton(QStringLiteral("Ввод"), MakeButtonRegion(10, 60, 100, 15), dialog.get(),
-                                       1024, 20, 30));
+        ASSERT_TRUE(tile->CreateButton(QStringLiteral("Ввод"), MakeButtonRegion(10, 60, 100, 15),
+                                       dialog.get(), 1024, 20, 30));
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     }
@@ -198,8 +201,8 @@ protected:
 
     void Send(QEvent::Type type, QPoint tilePos, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, QPointF(tilePos), QPointF(tile->mapToGlobal(tilePos)), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPointF(tilePos), QPointF(tile->mapToGlobal(tilePos)), Qt::LeftButton,
+                          buttons, Qt::NoModifier);
         QApplication::sendEvent(tile, &event);
     }
 
@@ -341,7 +344,8 @@ TEST_F(TapTest, ModalDialogOverAHoveredTileTakesTheGrabAway)
     RecordingDialog results;
     results.resize(200, 120);
     CUniButton close;
-    close.CreateButton(QStringLiteral("Закрыть"), MakeButtonRegion(10, 60, 100, 15), &results, IDCANCEL, 20, 30);
+    close.CreateButton(QStringLiteral("Закрыть"), MakeButtonRegion(10, 60, 100, 15), &results, IDCANCEL, 20,
+                       30);
     QTimer::singleShot(0, &results, [&] {
         EXPECT_NE(QWidget::mouseGrabber(), tile);
         EXPECT_FALSE(tile->m_bCaptured);

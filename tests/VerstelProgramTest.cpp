@@ -39,7 +39,7 @@ QProcessEnvironment Offscreen()
 
 // Runs a program to its end; while it runs, tick is called every 200 ms.
 ProgramRun RunProgram(const QString& program, const QStringList& args, const QString& workDir,
-               const std::function<void()>& tick = {}, int timeoutMs = 120000)
+                      const std::function<void()>& tick = {}, int timeoutMs = 120000)
 {
     QProcess process;
     process.setProcessEnvironment(Offscreen());
@@ -127,9 +127,10 @@ TEST(VerstelProgramTest, QtOptionsAndValuesAfterEquals)
 {
     gpstest::CTempWorkDir dir;
     const QString shot = QString::fromStdString(dir.Path() + "/shot.png");
-    const ProgramRun run = RunProgram(kVerstel, {"-platform", "offscreen", "-qwindowtitle", "Verstel",
-                                                 "--quit-after=0.2", "--screenshot=" + shot},
-                                      QString::fromStdString(dir.Path()));
+    const ProgramRun run = RunProgram(
+        kVerstel,
+        {"-platform", "offscreen", "-qwindowtitle", "Verstel", "--quit-after=0.2", "--screenshot=" + shot},
+        QString::fromStdString(dir.Path()));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QImage(shot).size(), QSize(738, 333));
@@ -140,12 +141,13 @@ TEST(VerstelProgramTest, RunsOnAPortAndExitsCleanly)
     gpstest::CTempWorkDir dir;
     gpstest::CPty pty;
     dir.Link("com1", pty.SlaveName());
-    const std::string rmc = gpstest::Sentence("GPRMC,120001.00,A,5545.1300,N,03737.5800,E,30.918,359.6,150624,,,A");
+    const std::string rmc
+        = gpstest::Sentence("GPRMC,120001.00,A,5545.1300,N,03737.5800,E,30.918,359.6,150624,,,A");
     const QString shot = QString::fromStdString(dir.Path() + "/shot.png");
     // Sent as a receiver sends, but only while the program has the port open: the reader
     // drops what came in before it had set the port up.
     const ProgramRun run = RunProgram(kVerstel, {"--quit-after", "4", "--print-tiles", "--screenshot", shot},
-                               QString::fromStdString(dir.Path()), [&] { pty.Write(rmc); });
+                                      QString::fromStdString(dir.Path()), [&] { pty.Write(rmc); });
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const auto tiles = ParseTiles(run.out);
@@ -160,11 +162,13 @@ TEST(VerstelProgramTest, RunsOnAPortAndExitsCleanly)
 TEST(VerstelProgramTest, UnwritableScreenshotIsAnError)
 {
     gpstest::CTempWorkDir dir;
-    const ProgramRun run = RunProgram(kVerstel, {"--quit-after", "0.5", "--screenshot", "/nonexistent-dir/shot.png"},
-                               QString::fromStdString(dir.Path()));
+    const ProgramRun run
+        = RunProgram(kVerstel, {"--quit-after", "0.5", "--screenshot", "/nonexistent-dir/shot.png"},
+                     QString::fromStdString(dir.Path()));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("cannot write the screenshot /nonexistent-dir/shot.png")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("cannot write the screenshot /nonexistent-dir/shot.png"))
+        << run.err.toStdString();
 }
 
 // Puts the printed text lines on a dashboard of this process, with the fonts and colours a
@@ -172,7 +176,7 @@ TEST(VerstelProgramTest, UnwritableScreenshotIsAnError)
 QImage RenderTiles(const std::map<int, QStringList>& tiles)
 {
     gpstest::CTempWorkDir dir;
-    theApp.m_nComPort = 999;   // no such port: the link only reports opening errors
+    theApp.m_nComPort = 999;  // no such port: the link only reports opening errors
     CVerstelDlg dashboard;
     dashboard.OnInitDialog();
     theApp.m_gps.Stop();
@@ -198,10 +202,11 @@ TEST(VerstelProgramTest, DemoShowsTheSimulatedDrive)
     gpstest::CTempWorkDir dir;
     const QString shot = QString::fromStdString(dir.Path() + "/demo.png");
     // Ten seconds of standstill, then the run: after 17 s the car has moved for a while.
-    const ProgramRun run = RunProgram("bash", {VERSTEL_DEMO, "--no-build", "--build-dir", VERSTEL_BUILD_DIR,
-                                        "--demo-dir", QString::fromStdString(dir.Path() + "/demo"),
-                                        "--screenshot", shot, "--quit-after", "17", "--print-tiles"},
-                               QString::fromStdString(dir.Path()));
+    const ProgramRun run = RunProgram("bash",
+                                      {VERSTEL_DEMO, "--no-build", "--build-dir", VERSTEL_BUILD_DIR,
+                                       "--demo-dir", QString::fromStdString(dir.Path() + "/demo"),
+                                       "--screenshot", shot, "--quit-after", "17", "--print-tiles"},
+                                      QString::fromStdString(dir.Path()));
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     // The simulator was stopped with the window and took its link along.
@@ -231,4 +236,4 @@ TEST(VerstelProgramTest, DemoShowsTheSimulatedDrive)
     EXPECT_TRUE(image == expected);
 }
 
-} // namespace
+}  // namespace

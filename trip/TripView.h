@@ -6,7 +6,7 @@
 class ITripView
 {
 public:
-    virtual void ShowOdometer(int k, double km) = 0;      // k = 1, 2, 3
+    virtual void ShowOdometer(int k, double km) = 0;  // k = 1, 2, 3
     virtual void ShowSpeed(double kmh, COLORREF face) = 0;
     virtual void ShowMaxSpeed(double kmh) = 0;
     virtual void ShowAccel(double mps2) = 0;

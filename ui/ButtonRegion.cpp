@@ -30,8 +30,7 @@ QRegion MakeButtonRegion(int nRadius, int nHeight, int nWidth, int nCorners)
     rgn += Box(0, r, w, h - r);
     rgn += (nCorners & CORNER_TOPLEFT) ? Ellipse(0, 0, 2 * r, 2 * r) : Box(0, 0, r, r);
     rgn += (nCorners & CORNER_TOPRIGHT) ? Ellipse(w - 2 * r, 0, w, 2 * r) : Box(w - r, 0, w, r);
-    rgn += (nCorners & CORNER_BOTTOMRIGHT) ? Ellipse(w - 2 * r, h - 2 * r, w, h)
-                                           : Box(w - r, h - r, w, h);
+    rgn += (nCorners & CORNER_BOTTOMRIGHT) ? Ellipse(w - 2 * r, h - 2 * r, w, h) : Box(w - r, h - r, w, h);
     rgn += (nCorners & CORNER_BOTTOMLEFT) ? Ellipse(0, h - 2 * r, 2 * r, h) : Box(0, h - r, r, h);
     // Corner pieces of a radius larger than the box must not reach outside it.
     return rgn & Box(0, 0, w, h);

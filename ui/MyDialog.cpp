@@ -26,7 +26,8 @@ LogFont TemplateFont(int nIDTemplate)
 }  // namespace
 
 CMyDialog::CMyDialog(int nIDTemplate, QWidget* pParent)
-    : QDialog(pParent), m_lfDialog(TemplateFont(nIDTemplate))
+    : QDialog(pParent)
+    , m_lfDialog(TemplateFont(nIDTemplate))
 {
     if (nIDTemplate == IDD_VERSTEL_DIALOG) {
         setWindowFlags(Qt::Window);

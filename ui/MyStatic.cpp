@@ -28,7 +28,8 @@ QPoint LabelTextOrigin(int nAlign, int r, int w, int h, int cx, int cy)
     return {w / 2 - cx / 2, y};
 }
 
-CMyStatic::CMyStatic(QWidget* pParent) : QWidget(pParent)
+CMyStatic::CMyStatic(QWidget* pParent)
+    : QWidget(pParent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -57,12 +58,11 @@ bool CMyStatic::CreateLabel(const Rect& rect, COLORREF colour, int nAlign, const
     return true;
 }
 
-bool CMyStatic::CreateOnBlack(const LogFont* font, const QString& text, int left, int top,
-                              int right, int bottom, QWidget* pParent)
+bool CMyStatic::CreateOnBlack(const LogFont* font, const QString& text, int left, int top, int right,
+                              int bottom, QWidget* pParent)
 {
     m_pBrush = std::make_unique<QBrush>(Qt::black);
-    return CreateLabel({left, top, right, bottom}, RGB(255, 255, 255), LABEL_RIGHT, text, pParent,
-                       font);
+    return CreateLabel({left, top, right, bottom}, RGB(255, 255, 255), LABEL_RIGHT, text, pParent, font);
 }
 
 void CMyStatic::SetWindowText(const QString& text)

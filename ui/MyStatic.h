@@ -34,13 +34,13 @@ public:
     // Makes the label a visible child of pParent at rect in pParent's client coordinates,
     // with text, colour (text and frame), alignment and font (null: the parent's font,
     // else Times New Roman -18 bold). Returns false when there is no parent to live in.
-    bool CreateLabel(const Rect& rect, COLORREF colour, int nAlign, const QString& text,
-                     QWidget* pParent, const LogFont* font);
+    bool CreateLabel(const Rect& rect, COLORREF colour, int nAlign, const QString& text, QWidget* pParent,
+                     const LogFont* font);
 
     // The value display: white right-aligned text on black. Callers that want the rounded
     // frame set m_nRadius and m_clrFrame afterwards and redraw the label.
-    bool CreateOnBlack(const LogFont* font, const QString& text, int left, int top, int right,
-                       int bottom, QWidget* pParent);
+    bool CreateOnBlack(const LogFont* font, const QString& text, int left, int top, int right, int bottom,
+                       QWidget* pParent);
 
     // The text; setting it schedules a repaint.
     void SetWindowText(const QString& text);

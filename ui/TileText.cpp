@@ -17,8 +17,7 @@ int BaselineStep(std::uint16_t height)
 
 }  // namespace
 
-TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter,
-                           int nTextX)
+TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter, int nTextX)
 {
     TileLayout layout;
     layout.rows.emplace_back();

@@ -36,8 +36,7 @@ struct TileLayout
 // Lays out the runs of a tile nWidth wide, centring rows on ptCenter.x (or starting them
 // at nTextX unless it is -1) and the block on ptCenter.y. A run that would take its row
 // past 0.8 x nWidth moves to a new row unless it is alone in its row.
-TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter,
-                           int nTextX);
+TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter, int nTextX);
 
 // Draws the runs where the layout puts them, each on its row's baseline and after the
 // previous run of its row, moved right and down by nOffset. Embossed: a highlight copy

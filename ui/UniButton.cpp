@@ -33,11 +33,11 @@ void FillRegion(QPainter& painter, const QRegion& region, COLORREF colour)
 }  // namespace
 
 CUniButton::CUniButton(QWidget* pParent)
-    : QAbstractButton(pParent),
-      m_clrNormal(GetSysColor(COLOR_BTNFACE)),
-      m_clrPressed(GetSysColor(COLOR_BTNFACE)),
-      m_clrHover(GetSysColor(COLOR_BTNFACE)),
-      m_clrDisabled(GetSysColor(COLOR_BTNFACE))
+    : QAbstractButton(pParent)
+    , m_clrNormal(GetSysColor(COLOR_BTNFACE))
+    , m_clrPressed(GetSysColor(COLOR_BTNFACE))
+    , m_clrHover(GetSysColor(COLOR_BTNFACE))
+    , m_clrDisabled(GetSysColor(COLOR_BTNFACE))
 {
     // The cached picture covers the whole shape: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -48,8 +48,8 @@ CUniButton::CUniButton(QWidget* pParent)
 
 CUniButton::~CUniButton() = default;
 
-bool CUniButton::CreateButton(const QString& caption, const QRegion& rgn, QWidget* pParent,
-                              int nID, int x, int y)
+bool CUniButton::CreateButton(const QString& caption, const QRegion& rgn, QWidget* pParent, int nID, int x,
+                              int y)
 {
     m_hRgn = rgn;
     m_hRgn.translate(-m_hRgn.boundingRect().topLeft());
@@ -143,14 +143,10 @@ CUniButton::Look CUniButton::ChooseLook(bool bSelected, bool bDisabled) const
 const QImage& CUniButton::LookPicture(Look look) const
 {
     switch (look) {
-    case Look::Pressed:
-        return m_bmpPressed;
-    case Look::Hover:
-        return m_bmpHover;
-    case Look::Disabled:
-        return m_bmpDisabled;
-    case Look::Normal:
-        break;
+    case Look::Pressed: return m_bmpPressed;
+    case Look::Hover: return m_bmpHover;
+    case Look::Disabled: return m_bmpDisabled;
+    case Look::Normal: break;
     }
     return m_bmpNormal;
 }

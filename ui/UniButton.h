@@ -27,7 +27,12 @@ class CUniButton : public QAbstractButton
     Q_OBJECT
 
 public:
-    enum class Look { Normal, Pressed, Hover, Disabled };
+    enum class Look {
+        Normal,
+        Pressed,
+        Hover,
+        Disabled
+    };
 
     explicit CUniButton(QWidget* pParent = nullptr);
     ~CUniButton() override;
@@ -35,8 +40,7 @@ public:
     // Makes the tile a visible child of pParent with the shape of rgn (a copy, moved so
     // that its box starts at (0, 0)) at (x, y) in pParent's client coordinates, control ID
     // nID and the caption in the parent's font. Returns false when there is no parent.
-    bool CreateButton(const QString& caption, const QRegion& rgn, QWidget* pParent, int nID,
-                      int x, int y);
+    bool CreateButton(const QString& caption, const QRegion& rgn, QWidget* pParent, int nID, int x, int y);
 
     // Replaces all text: one run per piece of caption, a piece ending after each space
     // (U+0020) or at 255 characters; the last piece is kept even when empty.

@@ -9,8 +9,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
 
@@ -58,20 +57,20 @@ void DrawWaves(QPainter& painter)
     painter.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
     const QPointF lens(50, 71);
-    for (int i = 1; i <= 3; ++i)
-    {
+    for (int i = 1; i <= 3; ++i) {
         const double r = 9.0 * i;
         // Qt angles are in sixteenths of a degree; the waves open towards the lower left.
         painter.drawArc(QRectF(lens.x() - r, lens.y() - r, 2 * r, 2 * r), 16 * 150, 16 * 70);
     }
     painter.restore();
 }
-constexpr const char kUsage[] = "Usage: verstel-make-picture OUTPUT.png\n"
-                                "Draws the new-camera dialog's picture into OUTPUT.png.\n"
-                                "  --version   show the version\n"
-                                "  --help      show this help\n"
-                                "Exit status: 0 written, 1 the file could not be written, 2 wrong arguments.\n";
-} // namespace
+constexpr const char kUsage[]
+    = "Usage: verstel-make-picture OUTPUT.png\n"
+      "Draws the new-camera dialog's picture into OUTPUT.png.\n"
+      "  --version   show the version\n"
+      "  --help      show this help\n"
+      "Exit status: 0 written, 1 the file could not be written, 2 wrong arguments.\n";
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -83,18 +82,15 @@ int main(int argc, char* argv[])
     const QCommandLineOption version("version");
     parser.addOptions({help, version});
     const bool parsed = parser.parse(arguments);
-    if (parsed && parser.isSet(help))
-    {
+    if (parsed && parser.isSet(help)) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (parsed && parser.isSet(version))
-    {
+    if (parsed && parser.isSet(version)) {
         std::printf("verstel-make-picture %s\n", kVerstelVersion);
         return 0;
     }
-    if (!parsed || parser.positionalArguments().size() != 1)
-    {
+    if (!parsed || parser.positionalArguments().size() != 1) {
         const QString error = parsed ? QStringLiteral("one OUTPUT.png is needed") : parser.errorText();
         std::fprintf(stderr, "verstel-make-picture: %s\n%s", error.toLocal8Bit().constData(), kUsage);
         return 2;
@@ -108,8 +104,7 @@ int main(int argc, char* argv[])
     DrawWaves(painter);
     DrawCamera(painter);
     painter.end();
-    if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG"))
-    {
+    if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "verstel-make-picture: cannot write %s\n", argv[1]);
         return 1;
     }

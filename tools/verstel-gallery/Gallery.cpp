@@ -16,7 +16,11 @@ namespace {
 class Canvas : public CMyDialog
 {
 public:
-    Canvas(int w, int h) : CMyDialog(IDD_MYDIALOG) { resize(w, h); }
+    Canvas(int w, int h)
+        : CMyDialog(IDD_MYDIALOG)
+    {
+        resize(w, h);
+    }
 };
 
 }  // namespace
@@ -43,8 +47,8 @@ bool Gallery::WriteTileLooks()
     Canvas canvas(154, 80);
     CUniButton tile;
     tile.SetFaceColours(kTileFace);
-    tile.CreateButton(QStringLiteral("0.0"), MakeButtonRegion(10, 80, 154, CORNER_BOTTOMRIGHT),
-                      &canvas, 1010, 0, 0);
+    tile.CreateButton(QStringLiteral("0.0"), MakeButtonRegion(10, 80, 154, CORNER_BOTTOMRIGHT), &canvas, 1010,
+                      0, 0);
     tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &fonts.m_lfTimes8);
     tile.SetTextLine(0, QStringLiteral("Максимум"), &fonts.m_lfTimes18);
     tile.SetTextLine(4, QStringLiteral("0.0"), &fonts.m_lfTimes32);
@@ -108,8 +112,7 @@ bool Gallery::WriteLabels()
         Canvas canvas(300, 75);
         CMyStatic label;
         if (kind.black)
-            label.CreateOnBlack(&fonts.m_lfImpact38, QStringLiteral("100.000"), 10, 10, 290, 65,
-                                &canvas);
+            label.CreateOnBlack(&fonts.m_lfImpact38, QStringLiteral("100.000"), 10, 10, 290, 65, &canvas);
         else
             label.CreateLabel({10, 10, 290, 65}, kTileFace, LABEL_CENTER,
                               QStringLiteral("Разгон до скорости"), &canvas, &fonts.m_lfImpact24);

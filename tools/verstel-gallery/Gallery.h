@@ -7,7 +7,9 @@
 class Gallery
 {
 public:
-    explicit Gallery(const QDir& dir) : m_dir(dir) {}
+    explicit Gallery(const QDir& dir)
+        : m_dir(dir)
+    {}
 
     // Writes every picture; false on the first file that cannot be written.
     bool WriteAll();

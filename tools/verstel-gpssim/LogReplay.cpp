@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 // Longest believable pause between two fixes of one drive; a bigger jump is a clock reset.
 constexpr double kMaxGapSeconds = 600.0;
 
@@ -28,7 +27,7 @@ double FixTime(const std::string& line)
     const double s = std::strtod(std::string(p + 4, std::strcspn(p + 4, ",*")).c_str(), nullptr);
     return h * 3600.0 + m * 60.0 + s;
 }
-} // namespace
+}  // namespace
 
 CLogReplay::~CLogReplay()
 {
@@ -53,8 +52,7 @@ bool CLogReplay::ReadLine(std::string& line)
     line.clear();
     bool bTooLong = false;
     int c = 0;
-    while ((c = std::fgetc(m_pFile)) != EOF && c != '\n')
-    {
+    while ((c = std::fgetc(m_pFile)) != EOF && c != '\n') {
         if (line.size() < kMaxLine)
             line += static_cast<char>(c);
         else
@@ -64,8 +62,7 @@ bool CLogReplay::ReadLine(std::string& line)
         return false;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    if (bTooLong)
-    {
+    if (bTooLong) {
         ++m_nSkipped;
         line.clear();
     }
@@ -75,11 +72,10 @@ bool CLogReplay::ReadLine(std::string& line)
 bool CLogReplay::Next(std::string& line, double* pStep)
 {
     *pStep = 0.0;
-    do
-    {
+    do {
         if (m_pFile == nullptr || !ReadLine(line))
             return false;
-    } while (line.empty() || line[0] == '#'); // comment headers of some loggers
+    } while (line.empty() || line[0] == '#');  // comment headers of some loggers
     const double dTime = FixTime(line);
     if (dTime >= 0.0 && dTime != m_dLastTime)
         *pStep = EpochStep(dTime);
@@ -94,7 +90,7 @@ double CLogReplay::EpochStep(double dSecondOfDay)
         return 0.0;
     double dStep = dSecondOfDay - dPrevious;
     if (dStep < -43200.0)
-        dStep += 86400.0; // past midnight
+        dStep += 86400.0;  // past midnight
     // Time going back or jumping far (a receiver's clock being set) counts as one usual step.
     if (dStep <= 0.0 || dStep > kMaxGapSeconds)
         return m_dLastStep;

@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 constexpr double kKmhPerKnot = 1.852;
 
 std::string TimeField(const UtcTime& t)
@@ -41,15 +40,15 @@ double Knots(const SimFix& fix)
 {
     return fix.dSpeedKmh / kKmhPerKnot;
 }
-} // namespace
+}  // namespace
 
 std::string BuildGGA(const SimFix& fix)
 {
     const UtcTime t = UtcFromMillis(fix.nUtcMillis);
     char sz[256];
     std::snprintf(sz, sizeof sz, "GPGGA,%s,%s,%c,%s,%c,1,08,0.9,%.1f,M,14.0,M,,", TimeField(t).c_str(),
-        CoordField(fix.dLatitude, 2).c_str(), fix.dLatitude < 0 ? 'S' : 'N',
-        CoordField(fix.dLongitude, 3).c_str(), fix.dLongitude < 0 ? 'W' : 'E', fix.dAltitude);
+                  CoordField(fix.dLatitude, 2).c_str(), fix.dLatitude < 0 ? 'S' : 'N',
+                  CoordField(fix.dLongitude, 3).c_str(), fix.dLongitude < 0 ? 'W' : 'E', fix.dAltitude);
     return FinishSentence(sz);
 }
 
@@ -58,9 +57,9 @@ std::string BuildRMC(const SimFix& fix)
     const UtcTime t = UtcFromMillis(fix.nUtcMillis);
     char sz[256];
     std::snprintf(sz, sizeof sz, "GPRMC,%s,A,%s,%c,%s,%c,%.2f,%.1f,%02d%02d%02d,,,A", TimeField(t).c_str(),
-        CoordField(fix.dLatitude, 2).c_str(), fix.dLatitude < 0 ? 'S' : 'N',
-        CoordField(fix.dLongitude, 3).c_str(), fix.dLongitude < 0 ? 'W' : 'E', Knots(fix),
-        CourseTenths(fix.dCourse), t.nDay, t.nMonth, t.nYear % 100);
+                  CoordField(fix.dLatitude, 2).c_str(), fix.dLatitude < 0 ? 'S' : 'N',
+                  CoordField(fix.dLongitude, 3).c_str(), fix.dLongitude < 0 ? 'W' : 'E', Knots(fix),
+                  CourseTenths(fix.dCourse), t.nDay, t.nMonth, t.nYear % 100);
     return FinishSentence(sz);
 }
 
@@ -68,6 +67,6 @@ std::string BuildVTG(const SimFix& fix)
 {
     char sz[160];
     std::snprintf(sz, sizeof sz, "GPVTG,%.1f,T,,M,%.2f,N,%.2f,K,A", CourseTenths(fix.dCourse), Knots(fix),
-        fix.dSpeedKmh);
+                  fix.dSpeedKmh);
     return FinishSentence(sz);
 }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-namespace
-{
+namespace {
 constexpr auto kMaxSleep = std::chrono::milliseconds(20);
 }
 
@@ -16,8 +15,7 @@ CPacer::CPacer(int nBaud, double dSpeedUp, bool bFast, const volatile std::sig_a
     , m_bStop(bStop)
     , m_start(Clock::now())
     , m_lineFree(m_start)
-{
-}
+{}
 
 bool CPacer::SleepUntil(Clock::time_point when)
 {
@@ -37,14 +35,14 @@ bool CPacer::WaitForFix(double dGpsSeconds)
 
 bool CPacer::Send(CPtyLink& link, std::string_view bytes)
 {
-    while (!bytes.empty())
-    {
+    while (!bytes.empty()) {
         if (!SleepUntil(m_lineFree))
             return false;
         const std::string_view slice = bytes.substr(0, m_nSlice);
         link.Write(slice);
         bytes.remove_prefix(slice.size());
-        const auto wire = std::chrono::duration<double>(m_dSecondsPerByte * static_cast<double>(slice.size()));
+        const auto wire
+            = std::chrono::duration<double>(m_dSecondsPerByte * static_cast<double>(slice.size()));
         m_lineFree = std::max(m_lineFree, Clock::now()) + std::chrono::duration_cast<Clock::duration>(wire);
     }
     return !m_bStop;

@@ -7,10 +7,8 @@
 #include <getopt.h>
 #include <string_view>
 
-namespace
-{
-template <typename T>
-bool ReadValue(std::string_view text, T min, T max, T* pValue)
+namespace {
+template <typename T> bool ReadValue(std::string_view text, T min, T max, T* pValue)
 {
     T value{};
     const auto [pEnd, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -38,13 +36,13 @@ bool ApplyValue(std::string_view name, std::string_view value, SimOptions& o, st
         bOk = ReadValue(value, 0.001, 1e9, &o.dDuration);
     else if (name == "--speed")
         bOk = ReadValue(value, 0.01, 10000.0, &o.dSpeedUp);
-    else // --start
+    else  // --start
         bOk = (o.bStartNow = value == "now") || ParseUtc(value, &o.nStartMillis);
     if (!bOk)
         strError = "bad value '" + std::string(value) + "' for " + std::string(name);
     return bOk;
 }
-} // namespace
+}  // namespace
 
 const char* UsageText()
 {
@@ -75,7 +73,20 @@ const char* UsageText()
 
 ParseResult ParseOptions(int argc, char* argv[], SimOptions& o, std::string& strError)
 {
-    enum { kLoop = 1, kFast, kWait, kVersion, kDir, kPort, kBaud, kRate, kReplay, kDuration, kSpeed, kStart };
+    enum {
+        kLoop = 1,
+        kFast,
+        kWait,
+        kVersion,
+        kDir,
+        kPort,
+        kBaud,
+        kRate,
+        kReplay,
+        kDuration,
+        kSpeed,
+        kStart
+    };
     static const option kOptions[] = {
         {"dir", required_argument, nullptr, kDir},
         {"port", required_argument, nullptr, kPort},
@@ -96,35 +107,22 @@ ParseResult ParseOptions(int argc, char* argv[], SimOptions& o, std::string& str
     opterr = 0;
     optind = 0;
     int nIndex = -1;
-    for (int c; (c = getopt_long(argc, argv, ":h", kOptions, &nIndex)) != -1; nIndex = -1)
-    {
-        switch (c)
-        {
-        case 'h':
-            return ParseResult::Help;
-        case kVersion:
-            return ParseResult::Version;
-        case kLoop:
-            o.bLoop = true;
-            break;
-        case kFast:
-            o.bFast = true;
-            break;
-        case kWait:
-            o.bWait = true;
-            break;
+    for (int c; (c = getopt_long(argc, argv, ":h", kOptions, &nIndex)) != -1; nIndex = -1) {
+        switch (c) {
+        case 'h': return ParseResult::Help;
+        case kVersion: return ParseResult::Version;
+        case kLoop: o.bLoop = true; break;
+        case kFast: o.bFast = true; break;
+        case kWait: o.bWait = true; break;
         case ':':
-        case '?':
-            strError = GetoptRefusal(c, argv[optind - 1]);
-            return ParseResult::UsageError;
+        case '?': strError = GetoptRefusal(c, argv[optind - 1]); return ParseResult::UsageError;
         default:
             if (!ApplyValue(std::string("--") + kOptions[nIndex].name, optarg, o, strError))
                 return ParseResult::UsageError;
             break;
         }
     }
-    if (optind < argc)
-    {
+    if (optind < argc) {
         strError = "unexpected argument '" + std::string(argv[optind]) + "'";
         return ParseResult::UsageError;
     }

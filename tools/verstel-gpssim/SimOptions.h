@@ -10,16 +10,15 @@ struct SimOptions
     int nRate = 1;
     std::string strReplay;
     bool bLoop = false;
-    double dDuration = 0.0; // GPS seconds; 0 = no limit
+    double dDuration = 0.0;  // GPS seconds; 0 = no limit
     double dSpeedUp = 1.0;
     bool bFast = false;
     bool bWait = false;
     bool bStartNow = true;
-    std::int64_t nStartMillis = 0; // when !bStartNow
+    std::int64_t nStartMillis = 0;  // when !bStartNow
 };
 
-enum class ParseResult
-{
+enum class ParseResult {
     Run,
     Help,
     Version,

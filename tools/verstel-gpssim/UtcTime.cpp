@@ -2,8 +2,7 @@
 
 #include <charconv>
 
-namespace
-{
+namespace {
 constexpr std::int64_t kMillisPerDay = 86400000;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
@@ -32,14 +31,13 @@ bool ReadNumber(std::string_view text, size_t nPos, size_t nDigits, int* pValue)
     const auto [pEnd, ec] = std::from_chars(pBegin, pBegin + nDigits, *pValue);
     return ec == std::errc() && pEnd == pBegin + nDigits && *pValue >= 0;
 }
-} // namespace
+}  // namespace
 
 UtcTime UtcFromMillis(std::int64_t nMillis)
 {
     std::int64_t nDays = nMillis / kMillisPerDay;
     std::int64_t nRest = nMillis % kMillisPerDay;
-    if (nRest < 0)
-    {
+    if (nRest < 0) {
         nRest += kMillisPerDay;
         --nDays;
     }

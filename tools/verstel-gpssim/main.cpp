@@ -13,8 +13,7 @@
 #include <cstdio>
 #include <string>
 
-namespace
-{
+namespace {
 // Raised by SIGINT, SIGTERM or SIGHUP; everything that waits looks at it.
 volatile std::sig_atomic_t g_bStop = 0;
 
@@ -25,7 +24,8 @@ void OnSignal(int)
 
 void InstallSignals()
 {
-    struct sigaction sa{};
+    struct sigaction sa
+    {};
     sa.sa_handler = &OnSignal;
     sigemptyset(&sa.sa_mask);
     for (const int nSignal : {SIGINT, SIGTERM, SIGHUP})
@@ -40,12 +40,10 @@ SimFix StartFix(const SimOptions& o)
     fix.dLongitude = 37.6184;
     fix.dCourse = 45.0;
     fix.dAltitude = 150.0;
-    if (o.bStartNow)
-    {
+    if (o.bStartNow) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         fix.nUtcMillis = std::chrono::duration_cast<std::chrono::seconds>(now).count() * 1000;
-    }
-    else
+    } else
         fix.nUtcMillis = o.nStartMillis;
     return fix;
 }
@@ -60,8 +58,7 @@ bool RunDrive(const SimOptions& o, CPtyLink& link, CPacer& pacer)
 {
     CDriveScript drive(DrivePhases(), StartFix(o));
     const double dt = 1.0 / o.nRate;
-    for (long nFix = 0;; ++nFix)
-    {
+    for (long nFix = 0;; ++nFix) {
         const double dGpsSeconds = static_cast<double>(nFix) * dt;
         if (OutOfTime(o, dGpsSeconds) || drive.Finished())
             return true;
@@ -78,13 +75,11 @@ bool RunDrive(const SimOptions& o, CPtyLink& link, CPacer& pacer)
 bool RunReplay(const SimOptions& o, CLogReplay& log, CPtyLink& link, CPacer& pacer)
 {
     double dGpsSeconds = 0.0;
-    for (;;)
-    {
+    for (;;) {
         std::string line;
         double dStep = 0.0;
         bool bAny = false;
-        while (log.Next(line, &dStep))
-        {
+        while (log.Next(line, &dStep)) {
             bAny = true;
             dGpsSeconds += dStep;
             if (OutOfTime(o, dGpsSeconds))
@@ -101,54 +96,46 @@ bool RunReplay(const SimOptions& o, CLogReplay& log, CPtyLink& link, CPacer& pac
 int Run(const SimOptions& o)
 {
     CLogReplay log;
-    if (!o.strReplay.empty() && !log.Open(o.strReplay))
-    {
+    if (!o.strReplay.empty() && !log.Open(o.strReplay)) {
         std::fprintf(stderr, "verstel-gpssim: cannot read %s\n", o.strReplay.c_str());
         return 1;
     }
     CPtyLink link;
-    if (!link.IsOpen() || !link.LinkAs(o.strDir, o.nPort))
-    {
+    if (!link.IsOpen() || !link.LinkAs(o.strDir, o.nPort)) {
         std::fprintf(stderr, "verstel-gpssim: %s\n", link.Error().c_str());
         return 1;
     }
-    std::fprintf(stderr, "verstel-gpssim: %s -> %s, %d baud\n", link.LinkPath().c_str(), link.SlaveName().c_str(),
-        o.nBaud);
+    std::fprintf(stderr, "verstel-gpssim: %s -> %s, %d baud\n", link.LinkPath().c_str(),
+                 link.SlaveName().c_str(), o.nBaud);
     // About 210 bytes a fix for GGA, RMC and VTG.
     if (o.strReplay.empty() && o.nRate * 210 * 10 > o.nBaud)
         std::fprintf(stderr, "verstel-gpssim: %d baud cannot carry %d fixes a second; they fall behind\n",
-            o.nBaud, o.nRate);
+                     o.nBaud, o.nRate);
     const auto stopped = [] { return g_bStop != 0; };
     if (o.bWait && !link.WaitForReader(stopped))
         return 0;
     CPacer pacer(o.nBaud, o.dSpeedUp, o.bFast, g_bStop);
     const bool bDone = o.strReplay.empty() ? RunDrive(o, link, pacer) : RunReplay(o, log, link, pacer);
     if (log.SkippedLines() > 0)
-        std::fprintf(stderr, "verstel-gpssim: skipped %zu lines longer than %zu characters\n", log.SkippedLines(),
-            CLogReplay::kMaxLine);
+        std::fprintf(stderr, "verstel-gpssim: skipped %zu lines longer than %zu characters\n",
+                     log.SkippedLines(), CLogReplay::kMaxLine);
     if (bDone)
         link.LetReaderFinish(stopped);
     return 0;
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
     SimOptions options;
     std::string strError;
-    switch (ParseOptions(argc, argv, options, strError))
-    {
-    case ParseResult::Help:
-        std::fputs(UsageText(), stdout);
-        return 0;
-    case ParseResult::Version:
-        std::printf("verstel-gpssim %s\n", kVerstelVersion);
-        return 0;
+    switch (ParseOptions(argc, argv, options, strError)) {
+    case ParseResult::Help: std::fputs(UsageText(), stdout); return 0;
+    case ParseResult::Version: std::printf("verstel-gpssim %s\n", kVerstelVersion); return 0;
     case ParseResult::UsageError:
         std::fprintf(stderr, "verstel-gpssim: %s\nTry 'verstel-gpssim --help'.\n", strError.c_str());
         return 2;
-    case ParseResult::Run:
-        break;
+    case ParseResult::Run: break;
     }
     InstallSignals();
     return Run(options);

@@ -4,8 +4,7 @@
 
 CByteFeeder::CByteFeeder(bool addCr)
     : m_bAddCr(addCr)
-{
-}
+{}
 
 CByteFeeder::~CByteFeeder()
 {

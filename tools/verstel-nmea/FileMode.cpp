@@ -15,7 +15,9 @@ namespace {
 class CJsonPrinter : public IGpsNotify
 {
 public:
-    explicit CJsonPrinter(const CGpsReceiver& receiver) : m_receiver(receiver) {}
+    explicit CJsonPrinter(const CGpsReceiver& receiver)
+        : m_receiver(receiver)
+    {}
 
     void PostGpsData(unsigned, int kind) override
     {
@@ -26,7 +28,7 @@ private:
     const CGpsReceiver& m_receiver;
 };
 
-} // namespace
+}  // namespace
 
 int RunFileMode(const NmeaOptions& options)
 {

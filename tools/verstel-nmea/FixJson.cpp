@@ -52,8 +52,8 @@ void AppendCoord(std::string& out, const GpsCoord& coord)
 std::string TimeText(const SystemTime& t)
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.wYear, t.wMonth,
-                  t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond, t.wMilliseconds);
     return text;
 }
 
@@ -64,7 +64,7 @@ std::string CoordText(const GpsCoord& coord, int selector)
     return Cp1251ToUtf8(text);
 }
 
-} // namespace
+}  // namespace
 
 std::string FixJson(int kind, const char* status, const GpsFix& fix, std::optional<long long> tMs)
 {

@@ -14,5 +14,4 @@ std::string FixJson(int kind, const char* status, const GpsFix& fix,
 class CGpsReceiver;
 
 // FixJson of the receiver's snapshot: its status text and fix, taken together as the dashboard does.
-std::string ReceiverJson(const CGpsReceiver& receiver, int kind,
-                         std::optional<long long> tMs = std::nullopt);
+std::string ReceiverJson(const CGpsReceiver& receiver, int kind, std::optional<long long> tMs = std::nullopt);

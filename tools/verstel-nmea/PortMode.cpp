@@ -27,7 +27,9 @@ struct Posted
 class CNotifyQueue : public IGpsNotify
 {
 public:
-    explicit CNotifyQueue(Clock::time_point start) : m_start(start) {}
+    explicit CNotifyQueue(Clock::time_point start)
+        : m_start(start)
+    {}
 
     void PostGpsData(unsigned, int kind) override
     {
@@ -68,7 +70,7 @@ private:
     bool m_bQuit = false;
 };
 
-} // namespace
+}  // namespace
 
 int RunPortMode(const NmeaOptions& options)
 {
@@ -95,9 +97,9 @@ int RunPortMode(const NmeaOptions& options)
             std::fflush(stdout);
         }
     };
-    printAll();     // until a signal
+    printAll();  // until a signal
     receiver.Stop();
-    printAll();     // what was posted before Stop returned
+    printAll();  // what was posted before Stop returned
     signalWaiter.join();
     return 0;
 }

@@ -52,8 +52,8 @@ std::vector<std::string> SampleDrive()
     lines.push_back(FinishSentence("GPGGA,094500.00,5545.2050,N,03737.1000,E,1,09,0.9,156.0,M,14.0,M,,"));
     for (int i = 0; i < 9; ++i) {
         char body[128];
-        std::snprintf(body, sizeof body, "GPRMC,0945%02d.00,A,5545.%04d,N,03737.%04d,E,%s,47.5,170524,,,A",
-                      i, 2050 + i * 3, 1000 + i * 4, knots[i]);
+        std::snprintf(body, sizeof body, "GPRMC,0945%02d.00,A,5545.%04d,N,03737.%04d,E,%s,47.5,170524,,,A", i,
+                      2050 + i * 3, 1000 + i * 4, knots[i]);
         lines.push_back(FinishSentence(body));
     }
     return lines;
@@ -65,8 +65,8 @@ void UseDefaultSettings(const std::string& dir)
     // The settings file of the temporary directory: nothing the tool does is written elsewhere.
     theApp.ResetSettings(dir);
     theApp.m_nComPort = kPort;
-    theApp.m_nSpeedControl = 1;        // town, so that the speed tile shows its colour
-    theApp.m_pSoundPlayer = nullptr;   // nothing is played
+    theApp.m_nSpeedControl = 1;       // town, so that the speed tile shows its colour
+    theApp.m_pSoundPlayer = nullptr;  // nothing is played
 }
 
 }  // namespace

@@ -9,7 +9,9 @@ class QWidget;
 class CShots
 {
 public:
-    explicit CShots(QDir outDir) : m_outDir(std::move(outDir)) {}
+    explicit CShots(QDir outDir)
+        : m_outDir(std::move(outDir))
+    {}
 
     // False at the first failure; Error() says what failed.
     bool WriteAll();
