@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <unistd.h>
 #include <vector>
 
@@ -120,6 +121,10 @@ void CVerstelApp::ReadSpeedControl()
 void CVerstelApp::ReadOdometerSettings()
 {
     ReadKey(kSettingKeys[KEY_ODOMETR]);
+    // A factor that is not a positive number would stop the odometers, run them backwards
+    // or show nan: it reads as 1.0. The file keeps what it holds until a calibration is saved.
+    if (!std::isfinite(m_dOdometerFactor) || m_dOdometerFactor <= 0.0)
+        m_dOdometerFactor = 1.0;
 }
 
 void CVerstelApp::ReadAccelSettings()

@@ -1,5 +1,6 @@
 #include "dashboard/VerstelDlg.h"
 
+#include "app/TripFix.h"
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "dialogs/InfoAccelDlg.h"
@@ -254,8 +255,8 @@ void CVerstelDlg::OnGpsData(int kind)
     const GpsSnapshot gps = theApp.m_gps.Snapshot();
     const GpsFix& fix = gps.fix;
     if (rmc) {
-        FeedCalibration(fix.dSpeed, fix.stTime);
-        m_trip.OnRmc(fix.dSpeed, fix.stTime, fix.nAltitude);
+        FeedCalibration(gps);
+        FeedTripRmc(m_trip, gps);
     }
     if (position) {
         char szLat[kCoordBufferSize] = {};
@@ -267,11 +268,12 @@ void CVerstelDlg::OnGpsData(int kind)
     ShowStatus(gps.szStatus);
 }
 
-void CVerstelDlg::FeedCalibration(double speed, const SystemTime& time)
+void CVerstelDlg::FeedCalibration(const GpsSnapshot& gps)
 {
-    if (m_pOdomDlg == nullptr)
+    // Like the trip odometers, the measurement steps only on a valid fix.
+    if (m_pOdomDlg == nullptr || !gps.bRmcValid)
         return;
-    m_pOdomDlg->OnFix(speed, time);
+    m_pOdomDlg->OnFix(gps.fix.dSpeed, gps.fix.stTime, FixPosition(gps.fix));
 }
 
 void CVerstelDlg::SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font)

@@ -11,6 +11,7 @@
 #include <QString>
 
 struct AccelRunResults;
+struct GpsSnapshot;
 class CSetOdomDlg;
 
 // The notification the reader thread posts to the dashboard: one per completed line or
@@ -129,8 +130,8 @@ private:
     void ShowPosition(const char* latitude, const char* longitude, double course);
     void ShowStatus(const char* status);
     void ShowRunResults(const AccelRunResults& results);
-    // Gives an RMC fix to the odometer calibration dialog while it is open.
-    void FeedCalibration(double speed, const SystemTime& time);
+    // Gives a valid RMC fix to the odometer calibration dialog while it is open.
+    void FeedCalibration(const GpsSnapshot& gps);
     void SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font);
     void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
     // theApp's shared fonts, for the dialogs the dashboard opens.

@@ -39,6 +39,9 @@ void CVerstelDlg::OnOdometerSettings()
 {
     // On the heap and published, so that every RMC reaches it while it is open.
     auto dlg = std::make_unique<CSetOdomDlg>(AppFonts());
+    // What a measurement without a usable true distance (keypad cancelled, 0 typed) saves:
+    // the factor in force.
+    dlg->m_dNewFactor = theApp.m_dOdometerFactor;
     m_pOdomDlg = dlg.get();
     const int result = dlg->DoModal();
     m_pOdomDlg = nullptr;
@@ -85,7 +88,7 @@ void CVerstelDlg::OnAccelSettings()
     theApp.WriteAccelSettings();
     SetLine(m_btnRunSpeed, 0, FormatNumber("%d км/ч", theApp.m_nAccelSpeed), theApp.m_lfTimes18);
     SetLine(m_btnRunDistance, 0, FormatNumber("%d м", theApp.m_nAccelDistance), theApp.m_lfTimes18);
-    // A run in progress ends at the new targets; the best times stay.
-    m_trip.SetRunTargets(theApp.m_nAccelSpeed, theApp.m_nAccelDistance);
+    // A run in progress ends at the new targets; a best time stays only if its target did.
+    m_trip.ChangeRunTargets(theApp.m_nAccelSpeed, theApp.m_nAccelDistance);
     m_trip.SetRunShowTime(theApp.m_nAccelShowTime);
 }

@@ -6,6 +6,8 @@
 #include "platform/Cp1251.h"
 #include "ui/NumberText.h"
 
+#include <cmath>
+
 CSetOdomDlg::CSetOdomDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
 
 bool CSetOdomDlg::OnInitDialog()
@@ -59,17 +61,22 @@ void CSetOdomDlg::StopMeasuring()
     int typed = m_nMeasured;
     if (!EditWithKeypad(Utf8ToCp1251("Пройдено, м"), typed))
         return;
+    // A true distance of 0 m (or less) would stop the odometers: refused like a cancel, the
+    // factor stays as it was.
+    if (typed <= 0)
+        return;
     m_nMeasured = typed;
     UpdateDisplay();
     m_dNewFactor = measured > 0.0 ? static_cast<double>(m_nMeasured) / measured : 1.0;
 }
 
-void CSetOdomDlg::OnFix(double speed, const SystemTime& time)
+void CSetOdomDlg::OnFix(double speed, const SystemTime& time, std::optional<GeoPoint> where)
 {
     if (m_nState != Measuring)
         return;
-    const double km = m_odometer.Update(speed, time);
-    m_nMeasured = TruncateToInt32(km * 1000.0);
+    const double km = m_odometer.Update(speed, time, where);
+    // To the nearest metre: truncating would make every measurement short by up to 1 m.
+    m_nMeasured = TruncateToInt32(std::round(km * 1000.0));
     UpdateDisplay();
 }
 

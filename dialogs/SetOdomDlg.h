@@ -6,6 +6,8 @@
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
 
+#include <optional>
+
 // Calibrates the odometers by a test drive: "СТАРТ" at a marked point, the dialog's own
 // uncalibrated odometer counts the RMC fixes the dashboard hands it, "СТОП" asks for the
 // true distance, and the new factor is true / measured. "Сохранить" ends with IDOK.
@@ -22,8 +24,8 @@ public:
 
     bool OnInitDialog() override;
     void OnCommand(int nID) override;
-    // One RMC fix: counted only while measuring.
-    void OnFix(double speed, const SystemTime& time);
+    // One valid RMC fix: counted only while measuring. The position serves over a long gap.
+    void OnFix(double speed, const SystemTime& time, std::optional<GeoPoint> where = std::nullopt);
     // Shows m_nMeasured in the display, repainted at once, once the display exists.
     void UpdateDisplay();
 

@@ -56,9 +56,9 @@ TEST(AccelMeterTest, RunsAsTable)
         {"target speed met on the first moving fix", 20.0, 402.0, 3000,
          {{0, 0}, {1, 20}, {2, 25}}, CAccelMeter::ACCEL_RUNNING, 0, kNone, 1 * kSecond, {}},
         {"exactly 402.000 m does not pass", 500.0, 402.0, 3000,
-         {{0, 0}, {1, 144.72}, {11, 144.72}}, CAccelMeter::ACCEL_RUNNING, kNone, kNone, 10 * kSecond, {}},
+         {{0, 0}, {1, 289.44}, {6, 289.44}}, CAccelMeter::ACCEL_RUNNING, kNone, kNone, 5 * kSecond, {}},
         {"402.001 m passes", 500.0, 402.0, 3000,
-         {{0, 0}, {1, 144.72036}, {11, 144.72036}}, CAccelMeter::ACCEL_RUNNING, kNone, 10 * kSecond, 10 * kSecond, {}},
+         {{0, 0}, {1, 289.44072}, {6, 289.44072}}, CAccelMeter::ACCEL_RUNNING, kNone, 5 * kSecond, 5 * kSecond, {}},
         {"both targets end the run", 50.0, 20.0, 3000,
          {{0, 0}, {1, 36}, {2, 54}, {3, 54}}, CAccelMeter::ACCEL_IDLE, 1 * kSecond, 2 * kSecond, 2 * kSecond,
          {{1.0, 2.0, 0, 0, 3000}}},
@@ -80,6 +80,19 @@ TEST(AccelMeterTest, RunsAsTable)
          CAccelMeter::ACCEL_IDLE, kNone, kNone, 0, {}},
         {"same time twice does not advance the run", 100.0, 402.0, 3000,
          {{0, 0}, {1, 20}, {3, 40}, {3, 40}}, CAccelMeter::ACCEL_RUNNING, kNone, kNone, 2 * kSecond, {}},
+        {"a fix back in time neither shortens the run nor reaches its target", 100.0, 402.0, 3000,
+         {{0, 0}, {1, 20}, {3, 40}, {2, 120}, {4, 60}}, CAccelMeter::ACCEL_RUNNING, kNone, kNone, 3 * kSecond, {}},
+        {"a standstill back in time does not stop the run", 100.0, 402.0, 3000,
+         {{0, 0}, {1, 20}, {3, 40}, {2, 0}, {4, 100}}, CAccelMeter::ACCEL_RUNNING, 3 * kSecond, kNone, 3 * kSecond, {}},
+        {"a short gap of 4 s goes on with the run", 100.0, 402.0, 3000,
+         {{0, 0}, {1, 20}, {5, 100}}, CAccelMeter::ACCEL_RUNNING, 4 * kSecond, kNone, 4 * kSecond, {}},
+        {"a gap over 5 s ends the run without results", 100.0, 20.0, 3000,
+         {{0, 0}, {1, 20}, {7, 100}, {8, 110}}, CAccelMeter::ACCEL_IDLE, kNone, kNone, 0, {}},
+        {"a standstill before a gap arms nothing after it", 50.0, 20.0, 3000,
+         {{0, 0}, {10, 60}, {11, 100}, {12, 100}}, CAccelMeter::ACCEL_IDLE, kNone, kNone, 0, {}},
+        {"a standstill after a gap arms", 50.0, 20.0, 3000,
+         {{0, 30}, {10, 0}, {11, 36}, {12, 54}, {13, 54}}, CAccelMeter::ACCEL_IDLE, 1 * kSecond, 2 * kSecond,
+         2 * kSecond, {{1.0, 2.0, 0, 0, 3000}}},
     };
     for (const MeterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +139,9 @@ TEST(AccelMeterTest, Acceleration)
     EXPECT_DOUBLE_EQ(meter.Update(0, 86.0, At(1)), 10.0);
     EXPECT_DOUBLE_EQ(meter.Update(0, 86.0, At(1)), 10.0);    // same time: unchanged
     EXPECT_DOUBLE_EQ(meter.Update(0, 50.0, At(3)), -5.0);
-    EXPECT_DOUBLE_EQ(meter.Update(0, 32.0, At(2.5)), 10.0);  // backwards: sign flips, not corrected
+    EXPECT_DOUBLE_EQ(meter.Update(0, 32.0, At(2.5)), -5.0);  // backwards: ignored
+    EXPECT_DOUBLE_EQ(meter.Update(0, 68.0, At(4)), 5.0);     // from the fix at 3 s
+    EXPECT_DOUBLE_EQ(meter.Update(0, 0.0, At(10)), 5.0);     // after a gap over 5 s: none
 }
 
 TEST(AccelMeterTest, AltitudeClimbThenDrop)

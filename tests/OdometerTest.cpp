@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -13,9 +14,20 @@ struct Step
     enum Kind { Update, ResetDistance, Reset, SetFactor } kind;
     double speed = 0.0;       // or the new factor
     SystemTime time = {};
+    std::optional<GeoPoint> where = {};
+    bool baseline = true;     // the reading becomes the previous reading
 };
 
-Step Fix(double speed, SystemTime time) { return {Step::Update, speed, time}; }
+Step Fix(double speed, SystemTime time, std::optional<GeoPoint> where = {})
+{
+    return {Step::Update, speed, time, where};
+}
+// A reading not later than the previous one, which stays the baseline.
+Step Held(double speed, SystemTime time) { return {Step::Update, speed, time, {}, false}; }
+
+constexpr double kKmPerDegree = 6371.0088 * 3.14159265358979323846 / 180.0;  // along a meridian
+constexpr GeoPoint kParked{48.0, 11.0};
+constexpr GeoPoint kDegreeNorth{49.0, 11.0};
 
 struct OdoCase
 {
@@ -33,13 +45,26 @@ TEST(OdometerTest, IntegratesSpeedOverTime)
         {"trapezoid 36 to 72 in 1 s", 1.0, {Fix(36.0, At(0)), Fix(72.0, At(1))}, 0.015},
         {"trapezoid with factor 1.1", 1.1, {Fix(36.0, At(0)), Fix(72.0, At(1))}, 0.0165},
         {"milliseconds count", 1.0, {Fix(36.0, At(0)), Fix(36.0, At(0.5))}, 0.005},
-        {"equal times add nothing", 1.0, {Fix(36.0, At(0)), Fix(72.0, At(0))}, 0.0},
+        {"equal times add nothing and keep the first", 1.0, {Fix(36.0, At(0)), Held(72.0, At(0))}, 0.0},
         {"midnight with the date advanced", 1.0,
          {Fix(36.0, MakeTime(2023, 12, 31, 23, 59, 59)), Fix(36.0, MakeTime(2024, 1, 1, 0, 0, 1))}, 0.02},
-        {"midnight without the date goes back a day", 1.0,
-         {Fix(36.0, MakeTime(2024, 1, 1, 23, 59, 59)), Fix(36.0, MakeTime(2024, 1, 1, 0, 0, 1))}, -863.98},
-        {"time going back reduces the distance", 1.0,
-         {Fix(36.0, At(0)), Fix(36.0, At(2)), Fix(36.0, At(1))}, 0.01},
+        {"midnight without the date is held, not a day back", 1.0,
+         {Fix(36.0, MakeTime(2024, 1, 1, 23, 59, 59)), Held(36.0, MakeTime(2024, 1, 1, 0, 0, 1))}, 0.0},
+        {"date a few seconds late: one step over midnight", 1.0,
+         {Fix(36.0, MakeTime(2024, 1, 1, 23, 59, 59)), Held(36.0, MakeTime(2024, 1, 1, 0, 0, 0)),
+          Held(36.0, MakeTime(2024, 1, 1, 0, 0, 1)), Fix(72.0, MakeTime(2024, 1, 2, 0, 0, 2))}, 0.045},
+        {"date that never advances: after 5 s behind the clock is the new baseline", 1.0,
+         {Fix(36.0, MakeTime(2024, 1, 1, 23, 59, 59)), Held(36.0, MakeTime(2024, 1, 1, 0, 0, 0)),
+          Held(36.0, MakeTime(2024, 1, 1, 0, 0, 5)), Fix(36.0, MakeTime(2024, 1, 1, 0, 0, 6)),
+          Fix(36.0, MakeTime(2024, 1, 1, 0, 0, 7))}, 0.01},
+        {"time going back adds nothing and keeps the later reading", 1.0,
+         {Fix(36.0, At(0)), Fix(36.0, At(2)), Held(36.0, At(1)), Held(36.0, At(2)), Fix(36.0, At(3))}, 0.03},
+        {"gap of 5 s is a trapezoid", 1.0, {Fix(36.0, At(0), kParked), Fix(36.0, At(5), kParked)}, 0.05},
+        {"parked two hours then off at 50: the way between the positions", 1.0,
+         {Fix(0.0, MakeTime(2024, 5, 1, 10, 0, 0), kParked), Fix(50.0, MakeTime(2024, 5, 1, 12, 0, 0), kParked)}, 0.0},
+        {"straight tunnel of 30 s: the way between the positions, calibrated", 1.1,
+         {Fix(60.0, At(0), kParked), Fix(60.0, At(30), kDegreeNorth)}, kKmPerDegree * 1.1},
+        {"gap without positions is a trapezoid", 1.0, {Fix(36.0, At(0)), Fix(36.0, At(30), kParked)}, 0.3},
         {"ResetDistance keeps the last reading", 1.0,
          {Fix(36.0, At(0)), Fix(36.0, At(1)), {Step::ResetDistance}, Fix(72.0, At(2))}, 0.015},
         {"Reset forgets the last reading", 1.0,
@@ -59,10 +84,12 @@ TEST(OdometerTest, IntegratesSpeedOverTime)
         for (const Step& s : c.steps) {
             switch (s.kind) {
             case Step::Update: {
-                const double returned = odo.Update(s.speed, s.time);
+                const double lastSpeed = odo.m_dLastSpeed;
+                const SystemTime lastTime = odo.m_stLastTime;
+                const double returned = odo.Update(s.speed, s.time, s.where);
                 EXPECT_EQ(returned, odo.m_dDistance);
-                EXPECT_EQ(odo.m_dLastSpeed, s.speed);
-                EXPECT_EQ(odo.m_stLastTime, s.time);
+                EXPECT_EQ(odo.m_dLastSpeed, s.baseline ? s.speed : lastSpeed);
+                EXPECT_EQ(odo.m_stLastTime, s.baseline ? s.time : lastTime);
                 break;
             }
             case Step::ResetDistance: odo.ResetDistance(); break;
@@ -71,6 +98,24 @@ TEST(OdometerTest, IntegratesSpeedOverTime)
             }
         }
         EXPECT_NEAR(odo.m_dDistance, c.distance, 1e-9);
+    }
+}
+
+TEST(OdometerTest, LastStepTellsWhatTheReadingWas)
+{
+    using S = COdometer::Step;
+    struct Row { const char* name; double t; S step; };
+    const Row rows[] = {
+        {"first", 10, S::First},       {"one second on", 11, S::Trapezoid}, {"same time", 11, S::Held},
+        {"back", 9, S::Held},          {"5 s on", 16, S::Trapezoid},        {"5.5 s on", 21.5, S::Gap},
+        {"back 20 s", 1.5, S::Held},   {"still behind, 5 s", 6.5, S::Held}, {"behind over 5 s", 6.6, S::Rebased},
+        {"on from there", 7.6, S::Trapezoid},
+    };
+    COdometer odo;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        odo.Update(36.0, At(r.t));
+        EXPECT_EQ(odo.LastStep(), r.step);
     }
 }
 

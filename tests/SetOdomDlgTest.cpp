@@ -46,9 +46,12 @@ TEST(SetOdomDlgTest, StartCountsWholeMetresFromTheSecondFix)
         EXPECT_EQ(Display(d), QStringLiteral("0"));
         d.OnFix(36.0, At(10));
         EXPECT_EQ(Display(d), QStringLiteral("0"));
-        d.OnFix(36.0, At(11, 550));
+        d.OnFix(36.0, At(11, 520));
         EXPECT_EQ(Display(d), QStringLiteral("15"));
-        d.OnFix(36.0, At(20, 50));
+        d.OnFix(36.0, At(12, 560));
+        EXPECT_EQ(Display(d), QStringLiteral("26"));   // 25.6 m, to the nearest metre
+        d.OnFix(36.0, At(16, 20));
+        d.OnFix(36.0, At(20, 20));
         EXPECT_EQ(Display(d), QStringLiteral("100"));
         EXPECT_EQ(d.m_nMeasured, 100);
         Tap(d.m_btnCancel);
@@ -59,7 +62,7 @@ TEST(SetOdomDlgTest, StartCountsWholeMetresFromTheSecondFix)
 struct StopCase
 {
     const char* name;
-    int seconds;          // driven at 36 km/h, plus 50 ms so that no sum lands on a whole metre
+    int seconds;  // driven at 36 km/h, plus 50 ms so that no sum lands on a whole metre
     std::string taps;
     int endKey;
     const char* prefill;
@@ -71,9 +74,9 @@ TEST(SetOdomDlgTest, StopAsksForTheTrueDistanceAndComputesTheFactor)
 {
     const StopCase kCases[] = {
         {"1000 typed for 980 measured", 98, "1000", IDOK, "980.000", "1000", 1000.0 / 980.0},
-        {"keypad cancelled keeps factor 1", 98, "1000", IDCANCEL, "980.000", "980", 1.0},
+        {"keypad cancelled keeps the factor it had", 98, "1000", IDCANCEL, "980.000", "980", 1.0},
         {"nothing measured gives factor 1", 0, "500", IDOK, "0.000", "500", 1.0},
-        {"zero typed gives factor 0", 50, "0", IDOK, "500.000", "0", 0.0},
+        {"zero typed is refused like a cancel", 50, "0", IDOK, "500.000", "500", 1.0},
         {"fraction typed is truncated", 50, "600.9", IDOK, "500.000", "600", 600.0 / 500.0},
     };
     for (const StopCase& c : kCases) {
@@ -84,7 +87,7 @@ TEST(SetOdomDlgTest, StopAsksForTheTrueDistanceAndComputesTheFactor)
             Tap(d.m_btnStart);
             for (int s = 0; s < c.seconds; ++s)
                 d.OnFix(36.0, At(s));
-            d.OnFix(36.0, c.seconds > 0 ? At(c.seconds, 50) : At(0));
+            d.OnFix(36.0, c.seconds > 0 ? At(c.seconds, 20) : At(0));
             seen = TypeOnKeypad(d.m_btnStart, c.taps, c.endKey, [&](CNumPadDlg&) {
                 // Fixes while the keypad is open count nothing any more.
                 EXPECT_EQ(d.m_nState, 2);
@@ -131,6 +134,18 @@ TEST(SetOdomDlgTest, ImplausibleDistanceSaturatesInsteadOfOverflowing)
         EXPECT_EQ(d.m_nMeasured, 2147483647);
         Tap(d.m_btnCancel);
     });
+}
+
+TEST(SetOdomDlgTest, MetresAreRoundedNotTruncated)
+{
+    // Ten steps of 10 m: a sum just under 100 m in binary must still show 100.
+    CSetOdomDlg dlg(MakeSharedFonts());
+    dlg.m_nState = 1;
+    for (int s = 0; s <= 10; ++s)
+        dlg.OnFix(36.0, At(s));
+    EXPECT_EQ(dlg.m_nMeasured, 100);
+    dlg.OnFix(36.0, At(11, 480));
+    EXPECT_EQ(dlg.m_nMeasured, 115);
 }
 
 TEST(SetOdomDlgTest, FixBeforeTheWindowExistsOnlyCounts)

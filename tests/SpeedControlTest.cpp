@@ -31,8 +31,9 @@ TEST(SpeedControlTest, WarningColourAndLevel)
         {"switch value 2 is off", 1, 60, 120, 2, 2, 130.0, red, 0},
         {"threshold 2 below threshold 1", 1, 100, 80, 1, 1, 90.0, red, 2},
         {"off mode at 200", 0, 60, 120, 1, 1, 200.0, grey, 0},
-        {"stored mode 5 at 200", 5, 60, 120, 1, 1, 200.0, green, 0},
-        {"stored mode 5 above 999", 5, 60, 120, 1, 1, 999.5, red, 2},
+        {"stored mode 5 is off at 200", 5, 60, 120, 1, 1, 200.0, grey, 0},
+        {"stored mode 5 is off above 999", 5, 60, 120, 1, 1, 999.5, grey, 0},
+        {"stored mode -3 is off", -3, 60, 120, 1, 1, 130.0, grey, 0},
         {"negative speed", 1, 60, 120, 1, 1, -5.0, green, 0},
     };
     for (const WarnCase& c : cases) {
@@ -71,8 +72,8 @@ TEST(SpeedControlTest, ModeTable)
         control.SetLimits(kLimits);
         EXPECT_STREQ(control.ApplySpeedMode(c.mode), c.text);
         EXPECT_STREQ(control.ModeText(), c.text);
-        // Kept as given: a stored 5 is shown as off but is not off for the colour.
-        EXPECT_EQ(control.Mode(), c.mode);
+        // A stored mode outside 0-2 is off, in its text and in the mode itself.
+        EXPECT_EQ(control.Mode(), c.limit1 == 999 ? 0 : c.mode);
         EXPECT_EQ(control.m_nLimit1, c.limit1);
         EXPECT_EQ(control.m_nLimit2, c.limit2);
     }
@@ -111,12 +112,17 @@ TEST(SpeedControlTest, ThreeTapsFromOffCycleTheMode)
     EXPECT_EQ(control.m_nWarnLevel, 1);
 }
 
-TEST(SpeedControlTest, StoredModeFiveFirstTapGoesOff)
+TEST(SpeedControlTest, StoredModeOutOfRangeFirstTapGoesToTown)
 {
-    CSpeedControl control;
-    control.ApplySpeedMode(5);
-    EXPECT_STREQ(control.CycleSpeedMode(), "(выкл)");
-    EXPECT_EQ(control.Mode(), 0);
+    for (const int stored : {5, -3, 3, -1}) {
+        SCOPED_TRACE(stored);
+        CSpeedControl control;
+        control.SetLimits(kLimits);
+        control.ApplySpeedMode(stored);
+        EXPECT_STREQ(control.CycleSpeedMode(), "(город)");
+        EXPECT_EQ(control.Mode(), 1);
+        EXPECT_EQ(control.m_nLimit1, 61);
+    }
 }
 
 TEST(SpeedControlTest, ConfirmedLimitsApplyToTheCurrentModeOnly)

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -24,7 +25,8 @@ struct Output
 // Runs the tool with the directory as its working directory (the binary lives elsewhere).
 Output RunTrip(const std::string& cwd, const std::string& args)
 {
-    const std::string command = "cd '" + cwd + "' && exec '" VERSTEL_NMEA_PATH "' --trip " + args + " 2>/dev/null";
+    const std::string command
+        = "cd '" + cwd + "' && exec '" VERSTEL_NMEA_PATH "' --trip " + args + " 2>/dev/null";
     Output out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -44,7 +46,8 @@ Output RunTrip(const std::string& cwd, const std::string& args)
 std::string Rmc(int second, double knots)
 {
     char body[128];
-    std::snprintf(body, sizeof body, "GPRMC,1200%02d.00,A,4807.038,N,01131.000,E,%.1f,90.0,010524,,,A", second, knots);
+    std::snprintf(body, sizeof body, "GPRMC,1200%02d.00,A,4807.038,N,01131.000,E,%.1f,90.0,010524,,,A",
+                  second, knots);
     return FinishSentence(body);
 }
 
@@ -87,7 +90,7 @@ std::string Field(const std::string& line, const std::string& name)
 struct DriveCase
 {
     const char* name;
-    const char* ini;   // nullptr: no Verstel.ini
+    const char* ini;  // nullptr: no Verstel.ini
     std::vector<std::string> runs;
     std::string lastBestSpeed;
     std::string lastColour;
@@ -97,12 +100,18 @@ struct DriveCase
 TEST(TripModeTest, GeneratedZeroToHundred)
 {
     const DriveCase cases[] = {
-        {"defaults", nullptr,
-         {R"({"run":{"time_to_speed_s":3.0,"time_to_distance_s":14.0,"alt_min":0,"alt_max":0}})"}, "3.0",
-         "\"#AFB7BB\"", "0"},
-        {"settings of the working directory", "[Config]\r\nAccel=50,100,1000\r\nSpeedContr=1\r\nCity=60,100\r\n",
-         {R"({"run":{"time_to_speed_s":1.0,"time_to_distance_s":5.0,"alt_min":0,"alt_max":0}})"}, "1.0",
-         "\"#FF0000\"", "2"},
+        {"defaults",
+         nullptr,
+         {R"({"run":{"time_to_speed_s":3.0,"time_to_distance_s":14.0,"alt_min":0,"alt_max":0}})"},
+         "3.0",
+         "\"#AFB7BB\"",
+         "0"},
+        {"settings of the working directory",
+         "[Config]\r\nAccel=50,100,1000\r\nSpeedContr=1\r\nCity=60,100\r\n",
+         {R"({"run":{"time_to_speed_s":1.0,"time_to_distance_s":5.0,"alt_min":0,"alt_max":0}})"},
+         "1.0",
+         "\"#FF0000\"",
+         "2"},
         {"show time 0 shows no results", "[Config]\nAccel=100,402,0\n", {}, "3.0", "\"#AFB7BB\"", "0"},
     };
     for (const DriveCase& c : cases) {
@@ -115,10 +124,15 @@ TEST(TripModeTest, GeneratedZeroToHundred)
         ASSERT_EQ(out.exitCode, 0);
         ASSERT_EQ(out.lines.size(), 21 + c.runs.size());
         EXPECT_EQ(RunLines(out), c.runs);
-        EXPECT_EQ(out.lines.front(),
-                  R"({"time":"2024-05-01T12:00:00.000Z","speed":0.0,"odo_km":0.000,"accel":0.00,"max_speed":0.0,)"
-                  R"("max_accel":0.00,"min_accel":0.00,"elapsed_s":0.0,"best_speed_s":99.9,"best_distance_s":99.9,)"
-                  R"("warn_level":0,"speed_colour":")" + std::string(c.ini && std::string(c.ini).find("SpeedContr=1") != std::string::npos ? "#80FF80" : "#AFB7BB") + "\"}");
+        EXPECT_EQ(
+            out.lines.front(),
+            R"({"time":"2024-05-01T12:00:00.000Z","speed":0.0,"odo_km":0.000,"accel":0.00,"max_speed":0.0,)"
+            R"("max_accel":0.00,"min_accel":0.00,"elapsed_s":0.0,"best_speed_s":99.9,"best_distance_s":99.9,)"
+            R"("warn_level":0,"speed_colour":")"
+                + std::string(c.ini && std::string(c.ini).find("SpeedContr=1") != std::string::npos
+                                  ? "#80FF80"
+                                  : "#AFB7BB")
+                + "\"}");
         const std::string& last = out.lines.back();
         EXPECT_EQ(Field(last, "best_speed_s"), c.lastBestSpeed);
         EXPECT_EQ(Field(last, "speed_colour"), c.lastColour);
@@ -129,10 +143,159 @@ TEST(TripModeTest, GeneratedZeroToHundred)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Short drives through the whole chain: sentences, receiver, trip computer.
+
+constexpr double kKmPerKnot = 1.852;
+constexpr double kKmPerMinuteOfLatitude = 6371.0088 * 3.14159265358979323846 / 180.0 / 60.0;
+
+// A valid RMC at 48°(7 + northMinutes)' N, 11°31' E.
+std::string ValidRmc(const char* hhmmss, double knots, const char* date = "010524", double northMinutes = 7.0)
+{
+    char body[160];
+    std::snprintf(body, sizeof body, "GPRMC,%s.00,A,48%06.3f,N,01131.000,E,%.4f,0.0,%s,,,A", hhmmss,
+                  northMinutes, knots, date);
+    return FinishSentence(body);
+}
+
+// What receivers send every second while the fix is lost: RMC V and the empty VTG.
+std::string LostFix(const char* hhmmss)
+{
+    return FinishSentence(std::string("GPRMC,") + hhmmss + ".00,V,,,,,,,010524,,,N") + "$GPVTG,,,,,,,,,N*30\r\n";
+}
+
+std::string Join(std::initializer_list<std::string> parts)
+{
+    std::string all;
+    for (const std::string& p : parts)
+        all += p;
+    return all;
+}
+
+std::string Seconds(const char* hhmm, int from, int to, double knots)
+{
+    std::string all;
+    for (int s = from; s <= to; ++s) {
+        char t[8];
+        std::snprintf(t, sizeof t, "%s%02d", hhmm, s);
+        all += ValidRmc(t, knots);
+    }
+    return all;
+}
+
+std::string LostSeconds(const char* hhmm, int from, int to)
+{
+    std::string all;
+    for (int s = from; s <= to; ++s) {
+        char t[8];
+        std::snprintf(t, sizeof t, "%s%02d", hhmm, s);
+        all += LostFix(t);
+    }
+    return all;
+}
+
+struct ShortDrive
+{
+    const char* name;
+    std::string log;
+    std::vector<std::string> runs;
+    double odoKm;              // the first odometer at the end
+    std::string bestSpeed;     // best time to the target speed at the end
+};
+
+std::string RunOf(const char* toSpeed, const char* toDistance)
+{
+    return std::string(R"({"run":{"time_to_speed_s":)") + toSpeed + R"(,"time_to_distance_s":)" + toDistance
+           + R"(,"alt_min":0,"alt_max":0}})";
+}
+
+TEST(TripModeTest, ShortDrivesGiveWhatTheDriverMustSee)
+{
+    const double k60 = 60.0 / kKmPerKnot;    // knots
+    const double k110 = 110.0 / kKmPerKnot;
+    const double k100 = 54.0;                 // 100.008 km/h: at or above a target of 100
+    const double v100 = k100 * kKmPerKnot;
+    const ShortDrive drives[] = {
+        // 60 km/h, 4 s without a fix, 60 again and on to 110: the lost seconds arm nothing.
+        {"loss of fix at speed then regained",
+         Join({Seconds("1200", 0, 2, k60), LostSeconds("1200", 3, 6), Seconds("1200", 7, 7, k60),
+               Seconds("1200", 8, 20, k110)}),
+         {}, (2 * 60.0 + 5 * 60.0 + (60.0 + 110.0) / 2 + 12 * 110.0) / 3600.0, "99.9"},
+        {"cold start while moving",
+         Join({LostSeconds("1200", 0, 3), Seconds("1200", 4, 5, 50.0 / kKmPerKnot), Seconds("1200", 6, 30, k110)}),
+         {}, ((50.0 + 50.0) / 2 + (50.0 + 110.0) / 2 + 24 * 110.0) / 3600.0, "99.9"},
+        // The run goes on through a loss of fix of up to 5 s; the target speed counts at the first
+        // valid fix after it: 100 km/h at 12:00:05, 3 s after the start at 12:00:02.
+        {"run from rest through a short loss of fix",
+         Join({Seconds("1200", 0, 1, 0.0), Seconds("1200", 2, 2, 20.0 / kKmPerKnot), LostSeconds("1200", 3, 4),
+               Seconds("1200", 5, 5, k100), Seconds("1200", 6, 20, k110)}),
+         {RunOf("3.0", "15.0")}, ((20.0 / 2) + (20.0 + v100) / 2 * 3 + (v100 + 110.0) / 2 + 14 * 110.0) / 3600.0,
+         "3.0"},
+        // 12:00:03 twice, then 12:00:02: held; the run is timed from 12:00:02 to 12:00:04.
+        {"repeated and backwards timestamps",
+         Join({Seconds("1200", 0, 1, 0.0), ValidRmc("120002", 20.0 / kKmPerKnot), ValidRmc("120003", 50.0 / kKmPerKnot),
+               ValidRmc("120003", 60.0 / kKmPerKnot), ValidRmc("120002", 80.0 / kKmPerKnot),
+               ValidRmc("120004", k100)}),
+         {}, (20.0 / 2 + (20.0 + 50.0) / 2 + (50.0 + v100) / 2) / 3600.0, "2.0"},
+        {"midnight with the date advancing",
+         Join({ValidRmc("235958", k60), ValidRmc("235959", k60), ValidRmc("000000", k60, "020524"),
+               ValidRmc("000001", k60, "020524")}),
+         {}, 3 * 60.0 / 3600.0, "99.9"},
+        // The clock is behind for 00:00:00 to 00:00:06, more than 5 s: from there it is the baseline.
+        {"midnight without the date advancing",
+         Join({ValidRmc("235958", k60), ValidRmc("235959", k60), Seconds("0000", 0, 8, k60)}),
+         {}, 3 * 60.0 / 3600.0, "99.9"},
+        {"midnight with the date two seconds late",
+         Join({ValidRmc("235958", k60), ValidRmc("235959", k60), ValidRmc("000000", k60), ValidRmc("000001", k60),
+               ValidRmc("000002", k60, "020524"), ValidRmc("000003", k60, "020524")}),
+         {}, 5 * 60.0 / 3600.0, "99.9"},
+        // Two hours at a standstill without a fix, then off at 50 km/h from the same place.
+        {"long gap parked",
+         Join({ValidRmc("100000", 0.0), ValidRmc("100001", 0.0), ValidRmc("120000", 27.0), ValidRmc("120001", 27.0),
+               Seconds("1200", 2, 8, 54.0)}),
+         {}, (27.0 + (27.0 + 54.0) / 2 + 6 * 54.0) * kKmPerKnot / 3600.0, "99.9"},
+        // 30 s through a straight tunnel heading north: 0.3' of latitude.
+        {"straight tunnel",
+         Join({ValidRmc("120000", 40.0), ValidRmc("120001", 40.0), LostSeconds("1200", 2, 30),
+               ValidRmc("120031", 40.0, "010524", 7.3)}),
+         {}, 40.0 * kKmPerKnot / 3600.0 + 0.3 * kKmPerMinuteOfLatitude, "99.9"},
+        {"real run from rest", ZeroToHundredDrive(), {RunOf("3.0", "14.0")},
+         (10.0 + 35.0 + 65.0 + 90.0 + 110.0 + 14 * 120.0) * 1.0001 / 3600.0, "3.0"},
+    };
+    for (const ShortDrive& d : drives) {
+        SCOPED_TRACE(d.name);
+        CTestDir dir;
+        WriteBytes(dir.File("drive.nmea"), d.log);
+        const Output out = RunTrip(dir.Path(), "drive.nmea");
+        ASSERT_EQ(out.exitCode, 0);
+        ASSERT_FALSE(out.lines.empty());
+        EXPECT_EQ(RunLines(out), d.runs);
+        std::string previousTime;
+        double previousKm = 0.0;
+        for (const std::string& line : out.lines) {
+            if (line.starts_with("{\"run\""))
+                continue;
+            ASSERT_TRUE(std::regex_match(line, kFixLine)) << line;
+            const double km = std::stod(Field(line, "odo_km"));
+            EXPECT_GE(km, previousKm) << line;
+            // An RMC that brought no new fix (V) shows the last fix's time: no distance for it.
+            if (Field(line, "time") == previousTime)
+                EXPECT_EQ(km, previousKm) << line;
+            EXPECT_GE(std::stod(Field(line, "elapsed_s")), 0.0) << line;
+            EXPECT_GE(std::stod(Field(line, "best_speed_s")), 0.0) << line;
+            EXPECT_GE(std::stod(Field(line, "best_distance_s")), 0.0) << line;
+            previousKm = km;
+            previousTime = Field(line, "time");
+        }
+        EXPECT_NEAR(previousKm, d.odoKm, 0.0005);
+        EXPECT_EQ(Field(out.lines.back(), "best_speed_s"), d.bestSpeed);
+    }
+}
+
 struct RealDrive
 {
     const char* file;
-    double minKm, maxKm;   // around the receiver's own speed integral
+    double minKm, maxKm;  // around the receiver's own speed integral
     std::vector<std::string> speedRuns;
 };
 
@@ -142,7 +305,8 @@ TEST(TripModeTest, RealDrives)
         // 100 km/h once, 30 s from the last standstill fix at 0.5 Hz: 28 s from the first moving fix.
         {"genivi-20100411_Geko_Regensburg.txt", 17.0, 18.0, {"28.0"}},
         {"tizen-nmea_replay-20090707-duesseldorf.log", 4.6, 4.85, {}},
-        {"genivi-munich-gps.nmea", 10.4, 11.0, {}},
+        // 21 s without a fix at 13:08:28-49 count the 0.67 km between the two positions.
+        {"genivi-munich-gps.nmea", 11.1, 11.4, {}},
     };
     for (const RealDrive& d : drives) {
         SCOPED_TRACE(d.file);
@@ -167,7 +331,7 @@ TEST(TripModeTest, RealDrives)
         }
         EXPECT_GE(previousKm, d.minKm);
         EXPECT_LE(previousKm, d.maxKm);
-        EXPECT_LE(backwards, 1);   // Munich's clock steps back once
+        EXPECT_EQ(backwards, 0);  // also where Munich's clock steps back a second
         EXPECT_EQ(speedRuns, d.speedRuns);
     }
 }
@@ -183,8 +347,17 @@ TEST(TripModeTest, EveryReceiverLogRunsClean)
         CTestDir dir;
         const Output out = RunTrip(dir.Path(), "--add-cr '" + entry.path().string() + "'");
         ASSERT_EQ(out.exitCode, 0);
-        for (const std::string& line : out.lines)
-            EXPECT_TRUE(std::regex_match(line, kFixLine) || std::regex_match(line, kRunLine)) << line;
+        // None of these captures holds a standing start: no run, no negative figure.
+        double previousKm = 0.0;
+        for (const std::string& line : out.lines) {
+            ASSERT_TRUE(std::regex_match(line, kFixLine)) << line;
+            const double km = std::stod(Field(line, "odo_km"));
+            EXPECT_GE(km, previousKm) << line;
+            previousKm = km;
+            EXPECT_GE(std::stod(Field(line, "elapsed_s")), 0.0) << line;
+            EXPECT_EQ(Field(line, "best_speed_s"), "99.9") << line;
+            EXPECT_EQ(Field(line, "best_distance_s"), "99.9") << line;
+        }
     }
     EXPECT_GT(files, 0);
 }
@@ -197,4 +370,4 @@ TEST(TripModeTest, CommandLineErrors)
     EXPECT_EQ(RunTrip(dir.Path(), "missing.nmea").exitCode, 1);
 }
 
-} // namespace
+}  // namespace

@@ -78,8 +78,8 @@ TEST(VerstelAppTest, ReadsSettingsFile)
          With([](Settings& s) { s.city1 = 70; s.sound1 = 0; })},
         {"letters in Odometr", "[Config]\nOdometr=x1.5\n", Settings{}},
         {"decimal comma in Odometr", "[Config]\nOdometr=1,025\n", Settings{}},
-        {"signs", "[Config]\nCity=-5,+10\nOdometr=-1.5\nSpeedContr=-1\n",
-         With([](Settings& s) { s.city1 = -5; s.city2 = 10; s.factor = -1.5; s.mode = -1; })},
+        {"signs", "[Config]\nCity=-5,+10\nOdometr=+1.5\nSpeedContr=-1\n",
+         With([](Settings& s) { s.city1 = -5; s.city2 = 10; s.factor = 1.5; s.mode = -1; })},
         {"sign without digits", "[Config]\nGPS=-,9600\n", Settings{}},
         {"huge numbers saturate", "[Config]\nGPS=99999999999,-99999999999\nCity=2147483647,-2147483648\n"
                                   "Route=2147483648,-2147483649\n",
@@ -91,6 +91,12 @@ TEST(VerstelAppTest, ReadsSettingsFile)
          With([](Settings& s) { s.mode = INT_MAX; })},
         {"stored mode 5", "[Config]\nSpeedContr=5\n", With([](Settings& s) { s.mode = 5; })},
         {"exponent factor", "[Config]\nOdometr=1.5e0\n", With([](Settings& s) { s.factor = 1.5; })},
+        {"factor nan reads as 1", "[Config]\nOdometr=nan\n", With([](Settings& s) { s.factor = 1.0; })},
+        {"factor inf reads as 1", "[Config]\nOdometr=inf\n", With([](Settings& s) { s.factor = 1.0; })},
+        {"factor too large for a double reads as 1", "[Config]\nOdometr=1e999\n", With([](Settings& s) { s.factor = 1.0; })},
+        {"factor 0 reads as 1", "[Config]\nOdometr=0\n", With([](Settings& s) { s.factor = 1.0; })},
+        {"negative factor reads as 1", "[Config]\nOdometr=-0.98\n", With([](Settings& s) { s.factor = 1.0; })},
+        {"small positive factor is kept", "[Config]\nOdometr=0.001\n", With([](Settings& s) { s.factor = 0.001; })},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,12 +110,14 @@ TEST(VerstelAppTest, ReadsSettingsFile)
     }
 }
 
-TEST(VerstelAppTest, HugeFactorBecomesInfinity)
+TEST(VerstelAppTest, UnusableFactorLeavesTheFileAlone)
 {
     CTestDir dir;
-    WriteBytes(dir.File("Verstel.ini"), "[Config]\nOdometr=1e999\n");
+    const std::string file = "[Config]\r\nOdometr=nan\r\nSpeedContr=-3\r\n";
+    WriteBytes(dir.File("Verstel.ini"), file);
     const CVerstelApp app(dir.Path());
-    EXPECT_TRUE(std::isinf(app.m_dOdometerFactor));
+    EXPECT_EQ(app.m_dOdometerFactor, 1.0);
+    EXPECT_EQ(ReadBytes(dir.File("Verstel.ini")), file);
 }
 
 TEST(VerstelAppTest, NothingIsWrittenAtStartOrExit)

@@ -89,6 +89,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return m_dash->handled >= target; })) << time;
     }
 
+    // RMCs 5 s apart from 12:00:00 + from to 12:00:00 + to seconds (whole seconds, under 10 min),
+    // both ends included: the odometers take a trapezoid step for each.
+    void DriveFromTo(int from, int to)
+    {
+        for (int t = from; t <= to; t += 5) {
+            char time[16];
+            std::snprintf(time, sizeof time, "120%d%02d.00", t / 60, t % 60);
+            SendRmc(time, "20.0");
+        }
+    }
+
     bool IniExists() const { return std::filesystem::exists(theApp.m_strIniPath); }
 
     std::string IniValue(const char* key) const
@@ -278,7 +289,7 @@ TEST_F(VerstelDlgSettingsTest, GpsSettingsWithANewSpeedAreStored)
 
 TEST_F(VerstelDlgSettingsTest, CalibrationByRmcFixesThroughTheDashboard)
 {
-    SendRmc("115950.00");
+    SendRmc("115955.00");
     EXPECT_EQ(m_dash->m_pOdomDlg, nullptr);
     double factor = 0.0;
     WhenModal<CSetOdomDlg>([&](CSetOdomDlg& d) {
@@ -286,13 +297,15 @@ TEST_F(VerstelDlgSettingsTest, CalibrationByRmcFixesThroughTheDashboard)
         Tap(d.m_btnStart);
         SendRmc("120000.00");
         EXPECT_EQ(d.m_stDisplay.GetWindowText(), QStringLiteral("0"));
-        SendRmc("120010.00");
-        // 10 s at 37.04 km/h: 102.9 m.
-        EXPECT_EQ(d.m_stDisplay.GetWindowText(), QStringLiteral("102"));
-        SendRmc("120135.30");
+        DriveFromTo(5, 10);
+        // 10 s at 37.04 km/h: 102.9 m, to the nearest metre.
+        EXPECT_EQ(d.m_stDisplay.GetWindowText(), QStringLiteral("103"));
+        DriveFromTo(15, 95);
+        SendRmc("120135.25");
+        // 95.25 s: 980.02 m.
         EXPECT_EQ(d.m_stDisplay.GetWindowText(), QStringLiteral("980"));
         const KeypadSeen seen = TypeOnKeypad(d.m_btnStart, "1000", IDOK, [&](CNumPadDlg&) {
-            SendRmc("120145.30");
+            SendRmc("120140.25");
             EXPECT_EQ(d.m_nMeasured, 980);
             EXPECT_EQ(d.m_stDisplay.GetWindowText(), QStringLiteral("980"));
         });
@@ -311,31 +324,38 @@ TEST_F(VerstelDlgSettingsTest, CalibrationByRmcFixesThroughTheDashboard)
     // The distances so far keep the old factor; the next fix adds calibrated distance.
     CTripComputer& trip = m_dash->m_trip;
     const double before = trip.m_odometer1.m_dDistance;
-    EXPECT_NEAR(before, kSpeed * (115.30 / 3600.0), 1e-9);
+    EXPECT_NEAR(before, kSpeed * (105.25 / 3600.0), 1e-9);
     for (int k = 1; k <= 3; ++k)
         EXPECT_DOUBLE_EQ(trip.Odometer(k).m_dFactor, 1000.0 / 980.0) << k;
-    SendRmc("120155.30");
+    SendRmc("120145.25");
     for (int k = 1; k <= 3; ++k)
-        EXPECT_NEAR(trip.Odometer(k).m_dDistance, before + kSpeed * (10.0 / 3600.0) * 1000.0 / 980.0, 1e-9) << k;
+        EXPECT_NEAR(trip.Odometer(k).m_dDistance, before + kSpeed * (5.0 / 3600.0) * 1000.0 / 980.0, 1e-9) << k;
 }
 
-TEST_F(VerstelDlgSettingsTest, CalibrationWithTheKeypadCancelledSavesFactorOne)
+TEST_F(VerstelDlgSettingsTest, CalibrationWithoutAUsableTrueDistanceKeepsTheOldFactor)
 {
-    theApp.m_dOdometerFactor = 1.05;
-    m_dash->m_trip.SetOdometerFactor(1.05);
-    WhenModal<CSetOdomDlg>([&](CSetOdomDlg& d) {
-        Tap(d.m_btnStart);
-        SendRmc("120000.00");
-        SendRmc("120010.00");
-        TypeOnKeypad(d.m_btnStart, "1000", IDCANCEL);
-        EXPECT_EQ(d.m_stDisplay.GetWindowText(), QStringLiteral("102"));
-        Tap(d.m_btnStart);
-    });
-    Tap(m_dash->m_btnOdoTitle);
-    EXPECT_DOUBLE_EQ(theApp.m_dOdometerFactor, 1.0);
-    EXPECT_NEAR(CVerstelApp(m_dir->Path()).m_dOdometerFactor, 1.0, 1e-9);
-    EXPECT_DOUBLE_EQ(m_dash->m_trip.m_odometer2.m_dFactor, 1.0);
-    EXPECT_EQ(m_dash->m_pOdomDlg, nullptr);
+    struct Case { const char* name; const char* typed; int endKey; const char* display; };
+    const Case kCases[] = {
+        {"keypad cancelled", "1000", IDCANCEL, "103"},
+        {"0 typed", "0", IDOK, "103"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        theApp.m_dOdometerFactor = 1.05;
+        m_dash->m_trip.SetOdometerFactor(1.05);
+        WhenModal<CSetOdomDlg>([&](CSetOdomDlg& d) {
+            Tap(d.m_btnStart);
+            DriveFromTo(0, 10);
+            TypeOnKeypad(d.m_btnStart, c.typed, c.endKey);
+            EXPECT_EQ(d.m_stDisplay.GetWindowText(), QString::fromUtf8(c.display));
+            Tap(d.m_btnStart);
+        });
+        Tap(m_dash->m_btnOdoTitle);
+        EXPECT_DOUBLE_EQ(theApp.m_dOdometerFactor, 1.05);
+        EXPECT_NEAR(CVerstelApp(m_dir->Path()).m_dOdometerFactor, 1.05, 1e-9);
+        EXPECT_DOUBLE_EQ(m_dash->m_trip.m_odometer2.m_dFactor, 1.05);
+        EXPECT_EQ(m_dash->m_pOdomDlg, nullptr);
+    }
 }
 
 TEST_F(VerstelDlgSettingsTest, FixesReachNoCalibrationDialogOnceItClosed)
@@ -347,8 +367,7 @@ TEST_F(VerstelDlgSettingsTest, FixesReachNoCalibrationDialogOnceItClosed)
     Tap(m_dash->m_btnOdoTitle);
     EXPECT_EQ(m_dash->m_pOdomDlg, nullptr);
     // Would reach freed memory if the pointer had stayed.
-    SendRmc("120000.00");
-    SendRmc("120010.00");
+    DriveFromTo(0, 10);
     EXPECT_GT(m_dash->m_trip.m_odometer1.m_dDistance, 0.1);
 }
 

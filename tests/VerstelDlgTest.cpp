@@ -288,10 +288,11 @@ TEST_F(VerstelDlgTest, SentencesChangeExactlyTheirTiles)
         {"unknown sentence", Sentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1"), nullptr, {}},
         {"GGA keeps the last course", Sentence("GPGGA,120005.00,5546.0000,N,03738.5000,E,1,08,0.9,152.0,M,14.0,M,,"),
          nullptr, {{1016, "55°46'0.0'' СШ|\n |37°38'30.0'' ВД|\n |90°"}}},
+        // The step runs from the last valid RMC (60.0 km/h at 12:00:02): the V RMC stepped nothing.
         {"stop four seconds later",
          Sentence("GPRMC,120006.00,A,5546.0100,N,03738.5100,E,0.000,90.0,150624,,,A"), nullptr,
-         {{1008, "0.0"}, {1012, "0.055"}, {1013, "0.055"}, {1014, "0.055"}, {1018, "-4.86"},
-          {1019, "Минимум|\n | |\n |-4.86"}, {1016, "55°46'0.6'' СШ|\n |37°38'30.6'' ВД|\n |90°"}}},
+         {{1008, "0.0"}, {1012, "0.050"}, {1013, "0.050"}, {1014, "0.050"}, {1018, "-4.17"},
+          {1019, "Минимум|\n | |\n |-4.17"}, {1016, "55°46'0.6'' СШ|\n |37°38'30.6'' ВД|\n |90°"}}},
     };
     std::map<int, QStringList> expected = AllTiles();
     for (const Step& step : steps) {
@@ -414,7 +415,8 @@ const std::vector<std::string>& RunSentences()
 {
     static const std::vector<std::string> sentences = {
         Gga("100000", 150), Rmc("100000", "0.000"), Rmc("100001", "10.000"),
-        Gga("100004", 147), Rmc("100005", "54.000"), Gga("100014", 162), Rmc("100018", "54.000"),
+        Gga("100004", 147), Rmc("100005", "54.000"), Rmc("100010", "54.000"),
+        Gga("100014", 162), Rmc("100014", "54.000"), Rmc("100018", "54.000"),
     };
     return sentences;
 }
@@ -500,6 +502,7 @@ TEST_F(VerstelDlgTest, TapOnOdometer2ZeroesItAlone)
 {
     ASSERT_TRUE(Open());
     ASSERT_TRUE(Send(Rmc("120000", "30.000")));
+    ASSERT_TRUE(Send(Rmc("120005", "35.000")));
     ASSERT_TRUE(Send(Rmc("120010", "40.000")));
     const double before = m_dlg->m_trip.m_odometer1.m_dDistance;
     ASSERT_GT(before, 0.1);
@@ -510,6 +513,7 @@ TEST_F(VerstelDlgTest, TapOnOdometer2ZeroesItAlone)
     EXPECT_EQ(TileLines(1012), total);
     EXPECT_EQ(TileLines(1014), total);
 
+    ASSERT_TRUE(Send(Rmc("120015", "40.000")));
     ASSERT_TRUE(Send(Rmc("120020", "40.000")));
     const double step = m_dlg->m_trip.m_odometer1.m_dDistance - before;
     EXPECT_NEAR(m_dlg->m_trip.m_odometer2.m_dDistance, step, 1e-12);

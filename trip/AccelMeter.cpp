@@ -26,6 +26,19 @@ double CAccelMeter::Update(int altitude, double speed, SystemTime time)
     const std::int64_t dt = nowValid && SystemTimeToFileTime(m_stLastTime, &last) ? now - last : 0;
 
     m_odo.Update(speed, time);
+    const COdometer::Step step = m_odo.LastStep();
+    // A fix not later than the last one says nothing new: the meter keeps the last as its
+    // baseline, like its odometer, and neither the acceleration nor a run moves.
+    if (step == COdometer::Step::Held)
+        return m_dAccel;
+    // Over a long gap or a clock that went back, the speeds at either end tell nothing about
+    // what happened in between: a run in progress cannot be timed, and a standstill before
+    // the gap arms nothing after it.
+    if (step == COdometer::Step::Gap || step == COdometer::Step::Rebased) {
+        m_nState = ACCEL_IDLE;
+        m_bWaitSpeed = 0;
+        m_bWaitDistance = 0;
+    }
     if (speed == 0.0) {
         m_odo.ResetDistance();
         m_nState = ACCEL_ARMED;
@@ -44,7 +57,7 @@ double CAccelMeter::Update(int altitude, double speed, SystemTime time)
     m_llTimeToSpeed = std::min(m_llTimeToSpeed, kNoTime);
     m_llTimeToDistance = std::min(m_llTimeToDistance, kNoTime);
 
-    if (m_stLastTime.wYear > 1900 && dt != 0)
+    if (step == COdometer::Step::Trapezoid && m_stLastTime.wYear > 1900 && dt > 0)
         m_dAccel = (speed - m_dLastSpeed) * 1000.0 / 3600.0 / static_cast<double>(dt) * kTicksPerSecond;
     m_dLastSpeed = speed;
     m_stLastTime = time;
@@ -59,6 +72,7 @@ void CAccelMeter::StartRun(int altitude, SystemTime time)
 {
     m_odo.ResetDistance();
     m_stRunStart = time;
+    m_llElapsed = 0;
     m_nState = ACCEL_RUNNING;
     m_bWaitSpeed = 1;
     m_bWaitDistance = 1;
@@ -75,8 +89,9 @@ void CAccelMeter::TrackRun(int altitude, double speed, SystemTime time)
     std::int64_t start = 0;
     std::int64_t now = 0;
     // With a time that does not convert the elapsed time stays at the last real fix.
+    // Never backwards: fixes that are not later than the last do not reach here.
     if (SystemTimeToFileTime(m_stRunStart, &start) && SystemTimeToFileTime(time, &now))
-        m_llElapsed = now - start;
+        m_llElapsed = std::max(m_llElapsed, now - start);
     if (m_dTargetSpeed <= speed && m_bWaitSpeed == 1) {
         m_bWaitSpeed = 0;
         m_llTimeToSpeed = m_llElapsed;

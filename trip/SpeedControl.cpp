@@ -25,7 +25,8 @@ const SpeedMode& ModeOf(int mode)
 const char* CSpeedControl::ApplySpeedMode(int mode)
 {
     const SpeedMode& m = ModeOf(mode);
-    m_nMode = mode;
+    // A stored mode outside 0-2 is off, so that the tile is grey and the first tap gives town.
+    m_nMode = mode == 1 || mode == 2 ? mode : 0;
     m_nLimit1 = m.pLimit1 ? m_limits.*m.pLimit1 : kLimitOff;
     m_nLimit2 = m.pLimit2 ? m_limits.*m.pLimit2 : kLimitOff;
     m_szModeText = m.szText;

@@ -28,8 +28,8 @@ public:
     // The thresholds and switches to use from now on; those in force change only with
     // ApplySpeedMode and ApplyConfirmedLimits.
     void SetLimits(const SpeedLimits& limits) { m_limits = limits; }
-    // Puts the mode in force with its thresholds (any mode but 1 and 2 has none, like off)
-    // and returns its text (UTF-8) for line 2 of the speed title tile.
+    // Puts the mode in force with its thresholds (any mode but 1 and 2 is off) and returns
+    // its text (UTF-8) for line 2 of the speed title tile.
     const char* ApplySpeedMode(int mode);
     // off -> town -> highway -> off, applied at once; returns the new mode text. The owner
     // stores Mode(). The level and colour follow at the next fix.
@@ -37,8 +37,7 @@ public:
     // The speed-control settings were confirmed: the new limits are kept, and the thresholds
     // of the mode in force apply now (off stays without thresholds).
     void ApplyConfirmedLimits(const SpeedLimits& limits);
-    // Sets m_nWarnLevel for the speed in km/h and returns the speed tile's face colour. A
-    // stored mode other than 0, 1 and 2 has no thresholds but is not off.
+    // Sets m_nWarnLevel for the speed in km/h and returns the speed tile's face colour.
     COLORREF EvaluateSpeedWarning(double speed);
     // The warning timer's tick: the file name of the sound to play for the current level, in
     // the working directory, or null for silence.

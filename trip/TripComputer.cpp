@@ -10,11 +10,12 @@ CTripComputer::CTripComputer(ITripView* view) : m_pView(view)
 {
 }
 
-void CTripComputer::OnRmc(double speed, SystemTime time, int altitude)
+void CTripComputer::OnRmc(double speed, SystemTime time, int altitude, bool valid, std::optional<GeoPoint> where)
 {
     m_dSpeed = speed;
-    for (int k = 1; k <= 3; ++k)
-        View().ShowOdometer(k, Odometer(k).Update(m_dSpeed, time));
+    if (valid)
+        for (int k = 1; k <= 3; ++k)
+            View().ShowOdometer(k, Odometer(k).Update(m_dSpeed, time, where));
 
     const COLORREF face = m_speedControl.EvaluateSpeedWarning(m_dSpeed);
     View().ShowSpeed(m_dSpeed, face);
@@ -22,6 +23,8 @@ void CTripComputer::OnRmc(double speed, SystemTime time, int altitude)
         m_dMaxSpeed = m_dSpeed;
         View().ShowMaxSpeed(m_dMaxSpeed);
     }
+    if (!valid)
+        return;
 
     View().ShowAccel(m_accel.Update(altitude, m_dSpeed, time));
     // From here on the meter is read as it is now: a nested fix may have moved it on.
@@ -35,12 +38,13 @@ void CTripComputer::OnRmc(double speed, SystemTime time, int altitude)
     }
     View().ShowRunTime(static_cast<double>(m_accel.m_llElapsed) / kTicksPerSecond);
     const double toSpeed = static_cast<double>(m_accel.m_llTimeToSpeed) / kTicksPerSecond;
-    if (toSpeed < m_dBestSpeedRun) {
+    // Times below zero cannot come from a run; they are never kept.
+    if (toSpeed >= 0.0 && toSpeed < m_dBestSpeedRun) {
         m_dBestSpeedRun = toSpeed;
         View().ShowBestSpeedRun(m_dBestSpeedRun);
     }
     const double toDistance = static_cast<double>(m_accel.m_llTimeToDistance) / kTicksPerSecond;
-    if (toDistance < m_dBestDistanceRun) {
+    if (toDistance >= 0.0 && toDistance < m_dBestDistanceRun) {
         m_dBestDistanceRun = toDistance;
         View().ShowBestDistanceRun(m_dBestDistanceRun);
     }
@@ -95,6 +99,15 @@ void CTripComputer::SetRunTargets(int speedKmh, int distanceM)
 {
     m_accel.m_dTargetSpeed = static_cast<double>(speedKmh);
     m_accel.m_dTargetDistance = static_cast<double>(distanceM);
+}
+
+void CTripComputer::ChangeRunTargets(int speedKmh, int distanceM)
+{
+    if (static_cast<double>(speedKmh) != m_accel.m_dTargetSpeed)
+        ResetBestSpeedRun();
+    if (static_cast<double>(distanceM) != m_accel.m_dTargetDistance)
+        ResetBestDistanceRun();
+    SetRunTargets(speedKmh, distanceM);
 }
 
 void CTripComputer::SetRunShowTime(int ms)

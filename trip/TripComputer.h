@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/SystemTime.h"
 #include "trip/AccelMeter.h"
+#include "trip/GeoPoint.h"
 #include "trip/Odometer.h"
 #include "trip/SpeedControl.h"
 #include "trip/TripView.h"
+
+#include <optional>
 
 // The dashboard's trip values and what each RMC fix does to them: three odometers, the
 // speed and its warning, the highest speed, the acceleration meter, its extremes and the
@@ -20,7 +23,12 @@ public:
 
     // One RMC fix, after the calibration dialog has had it. The acceleration meter may call
     // its run-ended callback in the middle; a nested OnRmc from there is handled in full.
-    void OnRmc(double speed, SystemTime time, int altitude);
+    // An RMC without a valid fix (status 'V') brings no new speed or time: the speed, its
+    // warning and the highest speed are shown from the values as they stand, and the
+    // odometers and the acceleration meter take no step. The position serves the odometers
+    // over a long gap between valid fixes.
+    void OnRmc(double speed, SystemTime time, int altitude, bool valid = true,
+               std::optional<GeoPoint> where = std::nullopt);
 
     // Back to "no previous reading" for the three odometers (the dashboard's start).
     void ResetOdometers();
@@ -31,6 +39,9 @@ public:
     void ResetBestSpeedRun();      // also the meter's own time, so the next fix does not bring it back
     void ResetBestDistanceRun();
     void SetRunTargets(int speedKmh, int distanceM);
+    // New targets confirmed by the driver: the best time of each target that differs from the
+    // one in force goes back to kNoBestTime, since it was taken for another target.
+    void ChangeRunTargets(int speedKmh, int distanceM);
     void SetRunShowTime(int ms);             // 0 or less: a finished run shows no results
     void SetOdometerFactor(double factor);   // the three trip odometers only
     COdometer& Odometer(int k);

@@ -4,6 +4,7 @@
 #include "ByteFeeder.h"
 #include "Modes.h"
 
+#include "app/TripFix.h"
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "gps/GpsReceiver.h"
@@ -135,9 +136,9 @@ int RunTripMode(const NmeaOptions& options)
         for (; !queue.m_kinds.empty(); queue.m_kinds.pop_front()) {
             if (queue.m_kinds.front() != GPSDATA_RMC)
                 continue;
-            const GpsFix fix = receiver.Snapshot().fix;
-            trip.OnRmc(fix.dSpeed, fix.stTime, fix.nAltitude);
-            PrintFix(fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);
+            const GpsSnapshot gps = receiver.Snapshot();
+            FeedTripRmc(trip, gps);
+            PrintFix(gps.fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);
         }
     });
     if (!read) {
