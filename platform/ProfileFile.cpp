@@ -26,7 +26,7 @@ enum class Encoding {
 struct Line
 {
     std::string text;  // UTF-8, without the line end
-    std::string eol;   // "\n", "\r\n" or "" for a last line without one
+    std::string eol;   // "\n", "\r\n", "\r" or "" for a last line without one
 };
 
 struct Document
@@ -138,21 +138,19 @@ Document Decode(std::string_view bytes)
         doc.encoding = Encoding::Cp1251;
         text = Cp1251ToUtf8(bytes);
     }
+    // A line ends at LF, CRLF or a lone CR (old Mac editors write CR only).
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t nl = text.find('\n', start);
+        const std::size_t br = text.find_first_of("\r\n", start);
         Line line;
-        if (nl == std::string::npos) {
+        if (br == std::string::npos) {
             line.text = text.substr(start);
             start = text.size();
         } else {
-            line.text = text.substr(start, nl - start);
-            line.eol.assign(1, '\n');
-            start = nl + 1;
-        }
-        if (!line.eol.empty() && line.text.ends_with('\r')) {
-            line.text.pop_back();
-            line.eol = "\r\n";
+            line.text = text.substr(start, br - start);
+            const std::size_t len = text.compare(br, 2, "\r\n") == 0 ? 2 : 1;
+            line.eol = text.substr(br, len);
+            start = br + len;
         }
         doc.lines.push_back(std::move(line));
     }
@@ -294,22 +292,29 @@ enum class ReadResult {
     Failed
 };
 
+// Only a regular file is a settings file: a FIFO or a device of that name must not block or
+// be consumed. The stat spares devices even the open; O_NONBLOCK and the fstat cover a file
+// swapped in between.
 ReadResult ReadAll(const std::string& path, std::string& bytes)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st
+    {};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    if (!S_ISREG(st.st_mode))
+        return ReadResult::Failed;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    ReadResult result = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ReadResult::Ok : ReadResult::Failed;
     char buf[8192];
-    ReadResult result = ReadResult::Ok;
-    for (;;) {
+    while (result == ReadResult::Ok) {
         const ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxFileSize)
             result = ReadResult::Failed;
-            break;
-        }
-        if (n == 0)
+        if (n <= 0)
             break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }

@@ -8,7 +8,9 @@
 //
 // Reading understands UTF-8 (with or without a byte-order mark), UTF-16LE and UTF-16BE with
 // a byte-order mark, and Windows-1251 (a file without a mark that is not valid UTF-8), with
-// LF or CRLF line ends. Texts given and returned are UTF-8.
+// LF, CRLF or CR-only line ends. Texts given and returned are UTF-8. Only a regular file is
+// read or written: a FIFO, device or directory of that name reads as missing, a write to it
+// fails, and neither blocks.
 //
 // A write keeps the file's encoding and the line ends of every line it does not touch; new
 // lines take the line end of the file's first line. A new file is UTF-8 without a mark, LF.

@@ -41,6 +41,9 @@ TEST(ProfileFileTest, ReadsValuesAsTheWin32FunctionsDo)
         {"missing key", "[Config]\nCity=60,120\n", "Config", "GPS", "DEFAULT"},
         {"plain LF", "[Config]\nGPS=3,9600\n", "Config", "GPS", "3,9600"},
         {"CRLF", "[Config]\r\nGPS=3,9600\r\n", "Config", "GPS", "3,9600"},
+        {"CR only", "; old Mac\r[Config]\rCity=1,2\rGPS=3,9600\r", "Config", "GPS", "3,9600"},
+        {"CR only, key in the next section", "[Config]\rCity=1,2\r[Next]\rGPS=9,9\r", "Config", "GPS",
+         "DEFAULT"},
         {"last line without newline", "[Config]\nGPS=3,9600", "Config", "GPS", "3,9600"},
         {"mixed case names", "[cONFIG]\r\ngps=7,4800\r\n", "Config", "GPS", "7,4800"},
         {"blanks around name and value", "  [ Config ]\n  GPS \t=  3 , 9600  \n", "Config", "GPS",
@@ -90,6 +93,8 @@ TEST(ProfileFileTest, WriteChangesOnlyItsKey)
         {"new key before the blank line of a section",
          "\xEF\xBB\xBF[Config]\r\nCity=60,120\r\n\r\n[Other]\r\nX=1\r\n", "Odometr", "1.025000",
          "\xEF\xBB\xBF[Config]\r\nCity=60,120\r\nOdometr=1.025000\r\n\r\n[Other]\r\nX=1\r\n"},
+        {"CR-only file keeps CR", "[Config]\rCity=60,120\r\r[Other]\rX=1\r", "GPS", "3,9600",
+         "[Config]\rCity=60,120\rGPS=3,9600\r\r[Other]\rX=1\r"},
         {"new section after a last line without newline", "; mine\r\n[Other]\r\nX=1", "GPS", "3,9600",
          "; mine\r\n[Other]\r\nX=1\r\n[Config]\r\nGPS=3,9600\r\n"},
         {"UTF-16LE file stays UTF-16LE",
@@ -113,6 +118,59 @@ TEST(ProfileFileTest, WriteChangesOnlyItsKey)
         EXPECT_TRUE(CProfileFile(path).WriteString("Config", c.key, c.value));
         EXPECT_EQ(ReadBytes(path), c.after);
         EXPECT_EQ(CProfileFile(path).GetString("Config", c.key, "none"), c.value);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+}
+
+// Runs fn in a child that is killed after a few seconds; the child's exit code, or -1 when it hung.
+template <class Fn> int RunWithWatchdog(Fn fn)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(5);
+        _exit(fn());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A FIFO or a device under the settings name is neither read nor written, and nothing blocks
+// on it: start-up must never hang on a stray special file.
+TEST(ProfileFileTest, OnlyRegularFilesAreReadOrWritten)
+{
+    struct Case
+    {
+        const char* name;
+        int (*make)(const char* path);
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const char* p) { return mkfifo(p, 0666); }, S_IFIFO},
+        {"link to a FIFO",
+         [](const char* p) {
+             return mkfifo((std::string(p) + ".fifo").c_str(), 0666) | symlink("Verstel.ini.fifo", p);
+         },
+         S_IFIFO},
+        {"link to /dev/null", [](const char* p) { return symlink("/dev/null", p); }, S_IFCHR},
+        {"directory", [](const char* p) { return mkdir(p, 0755); }, S_IFDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDir dir;
+        const std::string path = dir.File("Verstel.ini");
+        ASSERT_EQ(c.make(path.c_str()), 0);
+        const int rc = RunWithWatchdog([&] {
+            const CProfileFile file(path);
+            const bool readDefault = file.GetString("Config", "GPS", "1,4800") == "1,4800";
+            const bool written = file.WriteString("Config", "GPS", "3,9600");
+            return readDefault && !written ? 0 : 1;
+        });
+        EXPECT_EQ(rc, 0) << "-1: hung, 1: read something or reported a write";
+        struct stat st
+        {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }
 }
