@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -33,7 +34,15 @@ struct Document
 {
     Encoding encoding = Encoding::Utf8;
     std::vector<Line> lines;
+    // Bytes the decoding had to replace (a UTF-16 file with a lone surrogate or an odd last
+    // byte): writing such a file back would change them, so it is not written.
+    bool damaged = false;
 };
+
+bool operator==(const Line& a, const Line& b)
+{
+    return a.text == b.text && a.eol == b.eol;
+}
 
 bool IsValidUtf8(std::string_view s)
 {
@@ -70,11 +79,13 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-// Unpaired surrogates become U+FFFD, as they cannot be held in UTF-8.
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+// Unpaired surrogates become U+FFFD, as they cannot be held in UTF-8, and an odd last byte is
+// dropped; damaged tells that either happened.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian, bool& damaged)
 {
     std::string out;
     const std::size_t n = bytes.size() / 2;
+    damaged = bytes.size() % 2 != 0;
     auto unit = [&](std::size_t i) -> char32_t {
         const auto a = static_cast<unsigned char>(bytes[2 * i]);
         const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
@@ -87,6 +98,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
             ++i;
         } else if (u >= 0xD800 && u < 0xE000) {
             u = 0xFFFD;
+            damaged = true;
         }
         AppendUtf8(out, u);
     }
@@ -128,10 +140,10 @@ Document Decode(std::string_view bytes)
         text = bytes.substr(3);
     } else if (bytes.starts_with("\xFF\xFE")) {
         doc.encoding = Encoding::Utf16Le;
-        text = Utf16ToUtf8(bytes.substr(2), false);
+        text = Utf16ToUtf8(bytes.substr(2), false, doc.damaged);
     } else if (bytes.starts_with("\xFE\xFF")) {
         doc.encoding = Encoding::Utf16Be;
-        text = Utf16ToUtf8(bytes.substr(2), true);
+        text = Utf16ToUtf8(bytes.substr(2), true, doc.damaged);
     } else if (IsValidUtf8(bytes)) {
         text = bytes;
     } else {
@@ -170,6 +182,23 @@ std::string Encode(const Document& doc)
     case Encoding::Utf8: break;
     }
     return text;
+}
+
+// The bytes to write for the document, or nullopt when they cannot be written faithfully. The
+// encoding is told from the content at every read, so bytes that would read back as other text
+// are not written. Windows-1251 is the one encoding that can fall into that: once a write has
+// replaced its last bytes that are not valid UTF-8, its remaining letters would read as UTF-8
+// (and a character it cannot hold would become '?'). Such a file is written as UTF-8 with a
+// byte-order mark instead, which keeps every line's text and marks it for good.
+std::optional<std::string> EncodeFaithfully(Document doc)
+{
+    std::string bytes = Encode(doc);
+    if (Decode(bytes).lines == doc.lines)
+        return bytes;
+    if (doc.encoding != Encoding::Cp1251)
+        return std::nullopt;
+    doc.encoding = Encoding::Utf8Bom;
+    return Encode(doc);
 }
 
 std::string_view Trim(std::string_view s)
@@ -420,6 +449,9 @@ bool CProfileFile::WriteString(std::string_view section, std::string_view key, s
     if (read == ReadResult::Failed)
         return false;
     Document doc = Decode(bytes);
+    if (doc.damaged)
+        return false;
     SetKey(doc, section, key, value);
-    return ReplaceFile(m_strPath, Encode(doc), exists ? &st : nullptr);
+    const std::optional<std::string> data = EncodeFaithfully(std::move(doc));
+    return data && ReplaceFile(m_strPath, *data, exists ? &st : nullptr);
 }

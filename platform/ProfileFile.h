@@ -14,6 +14,11 @@
 //
 // A write keeps the file's encoding and the line ends of every line it does not touch; new
 // lines take the line end of the file's first line. A new file is UTF-8 without a mark, LF.
+// A UTF-16 file with a damaged encoding (a lone surrogate, an odd last byte) is read but never
+// written: the write fails and the file stays byte for byte as it was. A Windows-1251 file
+// whose written bytes would read back as UTF-8 (the write replaced its last bytes that are not
+// valid UTF-8 while other letters remain) is written as UTF-8 with a byte-order mark instead,
+// so that every line keeps its text.
 // The new content goes to "<path>.tmp" in the same directory, is flushed to disk and renamed
 // over the file, so that a power cut leaves the old or the new file, never a broken one.
 class CProfileFile

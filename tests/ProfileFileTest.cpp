@@ -175,6 +175,67 @@ TEST(ProfileFileTest, OnlyRegularFilesAreReadOrWritten)
     }
 }
 
+// A write would have to change the bytes the decoding replaced, so it fails and leaves the file
+// as it was; reading still finds the keys.
+TEST(ProfileFileTest, DamagedUtf16IsReadButNotWritten)
+{
+    const std::string good = Utf16Le(u"[Config]\r\nGPS=1,4800\r\nName=");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"lone high surrogate", good + std::string("\x00\xD8\r\x00\n\x00", 6)},
+        {"lone low surrogate", good + std::string("\x00\xDCx\x00\r\x00\n\x00", 8)},
+        {"high surrogate without its low one", good + std::string("\x3D\xD8\x41\x00\r\x00\n\x00", 8)},
+        {"odd last byte", good + std::string("A\x00\r\x00\n\x00\x42", 7)},
+        {"UTF-16BE, odd last byte", Utf16Be(u"[Config]\nGPS=1,4800\n") + "\x42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDir dir;
+        const std::string path = dir.File("Verstel.ini");
+        WriteBytes(path, c.bytes);
+        const CProfileFile file(path);
+        EXPECT_EQ(file.GetString("Config", "GPS", "none"), "1,4800");
+        EXPECT_FALSE(file.WriteString("Config", "GPS", "3,9600"));
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+}
+
+// The encoding is told from the content, so a write must not leave bytes that read as other text.
+TEST(ProfileFileTest, WindowsCp1251FileKeepsItsText)
+{
+    // "Сё" in Windows-1251 is D1 B8, which is also valid UTF-8 (U+0478); "порт" (EF EE F0 F2) is not.
+    const struct
+    {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"other bytes still mark it",
+         "[Config]\nName=\xD1\xB8 \xEF\xEE\xF0\xF2\nGPS=1,4800 \xEF\xEE\xF0\xF2\n",
+         "[Config]\nName=\xD1\xB8 \xEF\xEE\xF0\xF2\nGPS=3,9600\n"},
+        {"last marking bytes replaced", "[Config]\nName=\xD1\xB8\nGPS=1,4800 \xEF\xEE\xF0\xF2\n",
+         "\xEF\xBB\xBF[Config]\nName=\xD0\xA1\xD1\x91\nGPS=3,9600\n"},
+        {"no letters left", "[Config]\nName=x\nGPS=1,4800 \xEF\xEE\xF0\xF2\n",
+         "[Config]\nName=x\nGPS=3,9600\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDir dir;
+        const std::string path = dir.File("Verstel.ini");
+        WriteBytes(path, c.before);
+        const CProfileFile file(path);
+        const std::string name = file.GetString("Config", "Name", "none");
+        EXPECT_TRUE(file.WriteString("Config", "GPS", "3,9600"));
+        EXPECT_EQ(ReadBytes(path), c.after);
+        EXPECT_EQ(file.GetString("Config", "Name", "none"), name);
+        EXPECT_EQ(file.GetString("Config", "GPS", "none"), "3,9600");
+    }
+}
+
 TEST(ProfileFileTest, ValueWithLineBreakIsRefused)
 {
     CTestDir dir;
