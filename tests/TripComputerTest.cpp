@@ -142,6 +142,54 @@ TEST(TripComputerTest, BestTimeResetIsNotUndoneByTheNextFix)
     EXPECT_EQ(trip.m_dBestDistanceRun, 2.0);
 }
 
+TEST(TripComputerTest, ChangedRunTargetResetsItsOwnBestTime)
+{
+    struct Row { const char* name; int speed, distance; const char* shown; double bestSpeed, bestDistance; };
+    const Row rows[] = {
+        {"same targets keep both", 50, 20, "", 1.0, 2.0},
+        {"new speed target", 60, 20, "bestspeed=99.9", 99.9, 2.0},
+        {"new distance target", 50, 30, "bestdist=99.9", 1.0, 99.9},
+        {"both new", 120, 500, "bestspeed=99.9 bestdist=99.9", 99.9, 99.9},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CRecordingView view;
+        CTripComputer trip(&view);
+        trip.SetRunTargets(50, 20);
+        for (const auto& [t, v] : {std::pair{0, 0.0}, {1, 36.0}, {2, 54.0}, {3, 54.0}})
+            trip.OnRmc(v, At(t), 0);
+        ASSERT_EQ(trip.m_dBestSpeedRun, 1.0);
+        view.Take();
+        trip.ChangeRunTargets(r.speed, r.distance);
+        EXPECT_EQ(view.Take(), r.shown);
+        EXPECT_EQ(trip.m_dBestSpeedRun, r.bestSpeed);
+        EXPECT_EQ(trip.m_dBestDistanceRun, r.bestDistance);
+        EXPECT_EQ(trip.m_accel.m_dTargetSpeed, r.speed);
+        EXPECT_EQ(trip.m_accel.m_dTargetDistance, r.distance);
+        // The meter's own time went with it: the next fix does not bring the old time back.
+        trip.OnRmc(54.0, At(4), 0);
+        EXPECT_EQ(trip.m_dBestSpeedRun, r.bestSpeed);
+        EXPECT_EQ(trip.m_dBestDistanceRun, r.bestDistance);
+    }
+}
+
+// An RMC with status V: the speed tile as the values stand, no odometer or meter step.
+TEST(TripComputerTest, InvalidRmcStepsNothing)
+{
+    CRecordingView view;
+    CTripComputer trip(&view);
+    trip.OnRmc(0.0, At(0), 0);
+    trip.OnRmc(36.0, At(1), 0);
+    ASSERT_EQ(trip.m_accel.m_nState, CAccelMeter::ACCEL_RUNNING);
+    view.Take();
+    trip.OnRmc(0.0, At(1), 0, false);
+    EXPECT_EQ(view.Take(), "speed=0.0/BBB7AF");
+    EXPECT_EQ(trip.m_accel.m_nState, CAccelMeter::ACCEL_RUNNING);   // a zero without a fix arms nothing
+    EXPECT_EQ(trip.m_odometer1.m_dLastSpeed, 36.0);
+    trip.OnRmc(36.0, At(2), 0);
+    EXPECT_EQ(view.Take(), "odo1=0.015 odo2=0.015 odo3=0.015 speed=36.0/BBB7AF accel=0.00 run=1.0");
+}
+
 // The dashboard's results dialog runs a nested event loop; fixes that arrive there are
 // handled in full before the outer fix goes on from its acceleration step.
 TEST(TripComputerTest, NestedFixDuringResultsPaintsInOrder)

@@ -229,6 +229,52 @@ TEST_F(VerstelDlgSettingsTest, AccelSettingsRelabelTilesAndSetTheNextRunsTarget)
     EXPECT_EQ(m_dash->m_trip.m_accel.m_llTimeToSpeed, m_dash->m_trip.m_accel.m_llElapsed);
 }
 
+TEST_F(VerstelDlgSettingsTest, ChangedRunTargetShowsNoBestTimeOfTheOldOne)
+{
+    struct Case { const char* name; const char* speed; const char* distance; const char* bestSpeed, *bestDistance; };
+    const Case kCases[] = {
+        {"speed target 100 to 120", "120", "402", "99.9", "17.0"},
+        {"distance target 402 to 500", "100", "500", "4.0", "99.9"},
+        {"the same targets confirmed", "100", "402", "4.0", "17.0"},
+    };
+    int hour = 10;   // each case an hour later: the clock never goes back between them
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto at = [&](int second) {
+            char time[16];
+            std::snprintf(time, sizeof time, "%02d00%02d.00", hour, second);
+            return std::string(time);
+        };
+        ++hour;
+        m_dash->m_trip.ResetBestSpeedRun();
+        m_dash->m_trip.ResetBestDistanceRun();
+        m_dash->m_trip.ChangeRunTargets(100, 402);
+        theApp.m_nAccelSpeed = 100;
+        theApp.m_nAccelDistance = 402;
+        // A standing start: 100 km/h 4 s, 402 m 17 s after the first moving fix.
+        SendRmc(at(0), "0.0");
+        SendRmc(at(1), "10.0");
+        SendRmc(at(5), "54.0");
+        SendRmc(at(10), "54.0");
+        SendRmc(at(14), "54.0");
+        SendRmc(at(18), "54.0");
+        ASSERT_EQ(Line(m_dash->m_btnRunSpeed, 4), QStringLiteral("4.0"));
+        ASSERT_EQ(Line(m_dash->m_btnRunDistance, 4), QStringLiteral("17.0"));
+        WhenModal<CSetAccelDlg>([&](CSetAccelDlg& d) {
+            TypeOnKeypad(d.m_btnSpeed, c.speed);
+            TypeOnKeypad(d.m_btnDistance, c.distance);
+            Tap(d.m_btnSave);
+        });
+        Tap(m_dash->m_btnRunTitle);
+        EXPECT_EQ(Line(m_dash->m_btnRunSpeed, 4), QString::fromUtf8(c.bestSpeed));
+        EXPECT_EQ(Line(m_dash->m_btnRunDistance, 4), QString::fromUtf8(c.bestDistance));
+        // The tile and the trip computer agree after the next fix too.
+        SendRmc(at(19), "54.0");
+        EXPECT_EQ(Line(m_dash->m_btnRunSpeed, 4), QString::fromUtf8(c.bestSpeed));
+        EXPECT_EQ(Line(m_dash->m_btnRunDistance, 4), QString::fromUtf8(c.bestDistance));
+    }
+}
+
 TEST_F(VerstelDlgSettingsTest, AccelSettingsShowTimeReachesTheRunMeter)
 {
     ASSERT_EQ(m_dash->m_trip.m_accel.m_nShowTime, 0);
