@@ -234,16 +234,27 @@ void CVerstelDlg::OnClose()
     OnCancel();
 }
 
+std::size_t CVerstelDlg::PendingSlot(int kind)
+{
+    // Unknown kinds are handled like a status notification and share its flag.
+    return kind == GPSDATA_GGA || kind == GPSDATA_RMC || kind == GPSDATA_VTG ? static_cast<std::size_t>(kind)
+                                                                             : GPSDATA_STATUS;
+}
+
 void CVerstelDlg::PostGpsData(unsigned msg, int kind)
 {
-    QCoreApplication::postEvent(this, new CGpsDataEvent(msg, kind));
+    if (!m_bPending[PendingSlot(kind)].exchange(true))
+        QCoreApplication::postEvent(this, new CGpsDataEvent(msg, kind));
 }
 
 bool CVerstelDlg::event(QEvent* event)
 {
     if (event->type() != CGpsDataEvent::kType)
         return CMyDialog::event(event);
-    OnGpsData(static_cast<CGpsDataEvent*>(event)->m_nKind);
+    const int kind = static_cast<CGpsDataEvent*>(event)->m_nKind;
+    // Cleared before the values are read: whatever the reader stores from now on posts anew.
+    m_bPending[PendingSlot(kind)].store(false);
+    OnGpsData(kind);
     return true;
 }
 

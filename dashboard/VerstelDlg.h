@@ -10,6 +10,9 @@
 #include <QEvent>
 #include <QString>
 
+#include <array>
+#include <atomic>
+
 struct AccelRunResults;
 struct GpsSnapshot;
 class CSetOdomDlg;
@@ -70,7 +73,9 @@ public:
     // Stops the warning timer and the GPS link, then ends the dialog.
     void OnClose() override;
 
-    // Called on the reader thread: posts the notification to the UI thread and returns.
+    // Called on the reader thread: posts the notification to the UI thread and returns. A
+    // notification of a kind that still waits in the queue is not posted again: its handler
+    // reads the receiver's latest values anyway, and a flood cannot pile up events.
     void PostGpsData(unsigned msg, int kind) override;
     // One notification: copies the receiver's values under its lock, then updates the tiles.
     void OnGpsData(int kind);
@@ -136,6 +141,12 @@ private:
     void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
     // theApp's shared fonts, for the dialogs the dashboard opens.
     static SharedFonts AppFonts();
+    // The flag of m_bPending that a notification of this kind uses.
+    static std::size_t PendingSlot(int kind);
+
+    // Per kind (0 status and unknown kinds, 1 GGA, 2 RMC, 4 VTG): a notification is posted and
+    // not yet handled. Set by the reader thread, cleared by the UI thread.
+    std::array<std::atomic<bool>, 5> m_bPending{};
 
     // Settings commands, in VerstelDlgSettings.cpp.
     void OnSpeedSettings();

@@ -4,6 +4,8 @@ verstel_add_test(InfoAccelDlgTest SOURCES InfoAccelDlgTest.cpp QtTestEnvironment
   LIBS verstel_dialogs Qt6::Test LABELS dashboard)
 verstel_add_test(VerstelDlgTest SOURCES VerstelDlgTest.cpp QtTestEnvironment.cpp
   LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
+verstel_add_test(VerstelDlgFloodTest SOURCES VerstelDlgFloodTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
 verstel_add_test(StartOptionsTest SOURCES StartOptionsTest.cpp LIBS verstel_start_options
   LABELS dashboard)
 verstel_add_test(VerstelProgramTest SOURCES VerstelProgramTest.cpp QtTestEnvironment.cpp
