@@ -75,9 +75,13 @@ int CGpsReceiver::ReadLoop()
             RunOpeningCycle();
             continue;
         }
-        std::uint8_t byte = 0;
-        switch (m_hPort.ReadByte(&byte)) {
-        case CSerialPort::ReadResult::Byte: HandleByte(byte); break;
+        std::size_t count = 0;
+        switch (m_hPort.Read(m_readBuffer, sizeof m_readBuffer, &count)) {
+        case CSerialPort::ReadResult::Byte:
+            // The same line assembly as for a byte at a time; a Stop ends the chunk early.
+            for (std::size_t i = 0; i < count && m_bRunning; ++i)
+                HandleByte(m_readBuffer[i]);
+            break;
         case CSerialPort::ReadResult::DeviceError:
             m_hPort.Close();  // silently: the opening cycle reports from now on
             break;

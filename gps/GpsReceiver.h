@@ -101,6 +101,8 @@ private:
     std::atomic<bool> m_bRunning{false};
 
     std::size_t m_nLineLength = 0;  // characters in m_szLine
-    std::mutex m_waitLock;          // with m_wake: the retry pause that Stop cuts short
+    // What one read of the port took (reader thread only): a full NMEA burst at 10 Hz fits.
+    std::uint8_t m_readBuffer[1024] = {};
+    std::mutex m_waitLock;  // with m_wake: the retry pause that Stop cuts short
     std::condition_variable m_wake;
 };

@@ -68,7 +68,7 @@ int CSerialPort::Open(int port, int baud)
     std::string name;
     if (!DeviceName(port, &name))
         return -1;
-    // Non-blocking so that ReadByte can wait in poll() together with the wake-up event.
+    // Non-blocking so that Read can wait in poll() together with the wake-up event.
     m_fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         return -1;
@@ -98,11 +98,13 @@ void CSerialPort::Close()
     CloseFd(m_fd);
 }
 
-CSerialPort::ReadResult CSerialPort::ReadOnce(std::uint8_t* byte)
+CSerialPort::ReadResult CSerialPort::ReadOnce(std::uint8_t* buffer, std::size_t size, std::size_t* count)
 {
-    const ssize_t n = ::read(m_fd, byte, 1);
-    if (n == 1)
+    const ssize_t n = ::read(m_fd, buffer, size);
+    if (n > 0) {
+        *count = static_cast<std::size_t>(n);
         return ReadResult::Byte;
+    }
     if (n == 0)
         return ReadResult::DeviceError;  // a tty reads 0 bytes only after a hang-up
     if (errno == EAGAIN || errno == EINTR)
@@ -110,15 +112,13 @@ CSerialPort::ReadResult CSerialPort::ReadOnce(std::uint8_t* byte)
     return ReadResult::DeviceError;  // EIO: unplugged adapter, closed pty
 }
 
-CSerialPort::ReadResult CSerialPort::ReadByte(std::uint8_t* byte)
+CSerialPort::ReadResult CSerialPort::Read(std::uint8_t* buffer, std::size_t size, std::size_t* count)
 {
-    if (m_fd < 0)
-        return ReadResult::DeviceError;
-    // Try the read first: while bytes flow this costs one system call per byte.
-    const ReadResult first = ReadOnce(byte);
-    if (first != ReadResult::NoByte)
-        return first;
-
+    *count = 0;
+    if (m_fd < 0 || size == 0)
+        return m_fd < 0 ? ReadResult::DeviceError : ReadResult::NoByte;
+    // Wait first, then take everything that is there: one poll and one read per burst of
+    // bytes, rather than a read per byte.
     pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
     // Without an eventfd (descriptors exhausted) fall back to short waits so Stop still works.
     const int nfds = m_wakeFd >= 0 ? 2 : 1;
@@ -131,8 +131,14 @@ CSerialPort::ReadResult CSerialPort::ReadByte(std::uint8_t* byte)
         return ReadResult::DeviceError;
     // After POLLHUP or POLLERR the read returns what is still buffered, then the error.
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
-        return ReadOnce(byte);
+        return ReadOnce(buffer, size, count);
     return ReadResult::NoByte;
+}
+
+CSerialPort::ReadResult CSerialPort::ReadByte(std::uint8_t* byte)
+{
+    std::size_t count = 0;
+    return Read(byte, 1, &count);
 }
 
 void CSerialPort::Interrupt()

@@ -1,10 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 // A serial port on a POSIX file descriptor: raw 8N1, taken exclusively (TIOCEXCL), any baud
-// rate (termios2 with BOTHER). ReadByte blocks until a byte arrives, but Interrupt, called
-// from another thread, makes it return at once.
+// rate (termios2 with BOTHER). Read blocks until bytes arrive, but Interrupt, called from
+// another thread, makes it return at once.
 class CSerialPort
 {
 public:
@@ -32,16 +33,20 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
-    // Reads one byte. NoByte: nothing read this time (try again); DeviceError: hang-up or
-    // I/O error (unplugged adapter, closed pty), the caller closes the port.
+    // Waits until the port has bytes, then reads what it has, up to size, in one read:
+    // Byte with *count >= 1. NoByte: nothing read this time (try again); Interrupted: see
+    // Interrupt; DeviceError: hang-up or I/O error (unplugged adapter, closed pty), the
+    // caller closes the port. *count is 0 unless the result is Byte.
+    ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count);
+    // Read of one byte.
     ReadResult ReadByte(std::uint8_t* byte);
 
-    // Thread-safe: wakes a ReadByte that waits, and every later one, until ClearInterrupt.
+    // Thread-safe: wakes a Read that waits, and every later one, until ClearInterrupt.
     void Interrupt();
     void ClearInterrupt();
 
 private:
-    ReadResult ReadOnce(std::uint8_t* byte);
+    ReadResult ReadOnce(std::uint8_t* buffer, std::size_t size, std::size_t* count);
 
     int m_fd = -1;
     int m_wakeFd = -1;  // eventfd, lives as long as the object

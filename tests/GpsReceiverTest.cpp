@@ -104,6 +104,31 @@ TEST_F(GpsLink, BytesArriveUnchangedThroughThePort)
     }
 }
 
+// The reader takes what the port has in one read: a burst of whole lines and the start of the
+// next one. The partial line waits for the rest of it, which comes in a later read.
+TEST_F(GpsLink, ABurstOfLinesAndAPartialOneIsAssembledAcrossReads)
+{
+    const std::string rmc = Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A");
+    const std::string vtg = Sentence("GNVTG,054.7,T,034.4,M,005.5,N,010.2,K");
+    const std::size_t cut = 11;
+    StartReady();
+    ASSERT_TRUE(m_pty.Write(Sentence(kGga) + rmc + vtg.substr(0, cut)));
+    const std::vector<Note> burst = After(2);
+    ASSERT_EQ(burst.size(), 2u);
+    EXPECT_EQ(burst[0].kind, GPSDATA_GGA);
+    EXPECT_EQ(burst[1].kind, GPSDATA_RMC);
+    EXPECT_EQ(burst[1].status, rmc.substr(0, rmc.size() - 2));
+    // Nothing is posted for the partial line until its LF arrives.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(m_rec.Count(), 4u);
+
+    ASSERT_TRUE(m_pty.Write(vtg.substr(cut)));
+    const std::vector<Note> notes = After(3);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[2].kind, GPSDATA_VTG);
+    EXPECT_EQ(notes[2].status, vtg.substr(0, vtg.size() - 2));
+}
+
 TEST_F(GpsLink, WithoutATargetLinesAreStillDecodedButNothingIsPosted)
 {
     m_rx.Start(kPort, 4800, nullptr, WM_GPSDATA);
