@@ -14,7 +14,8 @@ inline std::optional<GeoPoint> FixPosition(const GpsFix& fix)
         const double d = c.byDegrees + c.dMinutes / 60.0;
         return c.cHemisphere == negative ? -d : d;
     };
-    if (fix.lat.byDegrees == 0 && fix.lat.dMinutes == 0.0 && fix.lon.byDegrees == 0 && fix.lon.dMinutes == 0.0)
+    if (fix.lat.byDegrees == 0 && fix.lat.dMinutes == 0.0 && fix.lon.byDegrees == 0
+        && fix.lon.dMinutes == 0.0)
         return std::nullopt;
     return GeoPoint{degrees(fix.lat, 'S'), degrees(fix.lon, 'W')};
 }

@@ -8,7 +8,10 @@
 
 #include <cmath>
 
-CSetOdomDlg::CSetOdomDlg(const SharedFonts& fonts) : CMyDialog(IDD_MYDIALOG), m_fonts(fonts) {}
+CSetOdomDlg::CSetOdomDlg(const SharedFonts& fonts)
+    : CMyDialog(IDD_MYDIALOG)
+    , m_fonts(fonts)
+{}
 
 bool CSetOdomDlg::OnInitDialog()
 {

@@ -16,9 +16,15 @@ class CSetOdomDlg : public CMyDialog
     Q_OBJECT
 
 public:
-    enum State { Ready = 0, Measuring = 1, Entered = 2 };
+    enum State {
+        Ready = 0,
+        Measuring = 1,
+        Entered = 2
+    };
     // The start tile, the command its taps send.
-    enum : int { IDC_START = 1025 };
+    enum : int {
+        IDC_START = 1025
+    };
 
     explicit CSetOdomDlg(const SharedFonts& fonts);
 
@@ -30,7 +36,7 @@ public:
     void UpdateDisplay();
 
     int m_nState = Ready;
-    int m_nMeasured = 0;        // m
+    int m_nMeasured = 0;  // m
     double m_dNewFactor = 1.0;
     COdometer m_odometer{1.0};
 

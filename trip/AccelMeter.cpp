@@ -11,11 +11,11 @@ constexpr double kTicksPerSecond = 10000000.0;
 int AltitudeDifference(int altitude, int start)
 {
     const std::int64_t d = std::int64_t{altitude} - start;
-    return static_cast<int>(std::clamp<std::int64_t>(d, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(d, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-} // namespace
+}  // namespace
 
 double CAccelMeter::Update(int altitude, double speed, SystemTime time)
 {

@@ -8,11 +8,11 @@
 // What the run results dialog shows when a run has ended.
 struct AccelRunResults
 {
-    double dTimeToSpeed = 0.0;      // s, not limited to 99.9
-    double dTimeToDistance = 0.0;   // s, not limited to 99.9
-    int nAltMin = 0;                // m relative to the start
+    double dTimeToSpeed = 0.0;     // s, not limited to 99.9
+    double dTimeToDistance = 0.0;  // s, not limited to 99.9
+    int nAltMin = 0;               // m relative to the start
     int nAltMax = 0;
-    int nAutoCloseTime = 0;         // ms
+    int nAutoCloseTime = 0;  // ms
 };
 
 // Acceleration between consecutive fixes, and standing-start runs: armed at a standstill,
@@ -23,7 +23,11 @@ struct AccelRunResults
 class CAccelMeter
 {
 public:
-    enum { ACCEL_IDLE = 0, ACCEL_ARMED = 1, ACCEL_RUNNING = 2 };
+    enum {
+        ACCEL_IDLE = 0,
+        ACCEL_ARMED = 1,
+        ACCEL_RUNNING = 2
+    };
     // 99.9 s in 100-ns units: the longest time kept, and "target not met".
     static constexpr std::int64_t kNoTime = 999000000;
 
@@ -36,9 +40,9 @@ public:
 
     double m_dLastSpeed = 0.0;
     double m_dAccel = 0.0;
-    double m_dTargetSpeed = 100.0;      // km/h
-    double m_dTargetDistance = 402.0;   // m
-    int m_nShowTime = 3000;             // ms the results stay on screen; 0 or less: not shown
+    double m_dTargetSpeed = 100.0;     // km/h
+    double m_dTargetDistance = 402.0;  // m
+    int m_nShowTime = 3000;            // ms the results stay on screen; 0 or less: not shown
     SystemTime m_stLastTime;
     SystemTime m_stRunStart;
     std::int64_t m_llElapsed = 0;

@@ -13,7 +13,7 @@ double Radians(double degrees)
     return degrees * std::numbers::pi / 180.0;
 }
 
-} // namespace
+}  // namespace
 
 // Haversine: exact on the sphere and well-conditioned for the short distances of a gap.
 double GreatCircleKm(const GeoPoint& a, const GeoPoint& b)

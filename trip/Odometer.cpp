@@ -32,7 +32,7 @@ double COdometer::Update(double speed, SystemTime time, std::optional<GeoPoint> 
     } else {
         m_nLastStep = dt > kLongGap ? Step::Gap : Step::Trapezoid;
         m_dDistance = static_cast<double>(dt) * (speed + m_dLastSpeed) / 10000000.0 / 3600.0 * 0.5 * m_dFactor
-                      + m_dDistance;
+            + m_dDistance;
     }
     TakeAsBaseline(speed, time, where);
     return m_dDistance;

@@ -21,15 +21,17 @@ class COdometer
 public:
     // What the last Update did with its reading.
     enum class Step {
-        First,        // no step: no baseline, or a time that is not a real date; now the baseline
-        Trapezoid,    // a normal step of up to kLongGap
-        Gap,          // a step longer than kLongGap: great circle, or trapezoid without positions
-        Held,         // time not later than the baseline: nothing added, baseline kept
-        Rebased,      // behind the baseline for longer than kLongGap: the new baseline, no step
+        First,      // no step: no baseline, or a time that is not a real date; now the baseline
+        Trapezoid,  // a normal step of up to kLongGap
+        Gap,        // a step longer than kLongGap: great circle, or trapezoid without positions
+        Held,       // time not later than the baseline: nothing added, baseline kept
+        Rebased,    // behind the baseline for longer than kLongGap: the new baseline, no step
     };
-    static constexpr std::int64_t kLongGap = 50000000;   // 5 s in 100-ns units
+    static constexpr std::int64_t kLongGap = 50000000;  // 5 s in 100-ns units
 
-    explicit COdometer(double factor = 1.0) : m_dFactor(factor) {}
+    explicit COdometer(double factor = 1.0)
+        : m_dFactor(factor)
+    {}
 
     // Returns the distance in km. A time that is not a real date (month 0, day 0) adds no
     // step, before or after it, but is still stored as the previous reading. The position is
@@ -46,12 +48,12 @@ public:
     double m_dDistance = 0.0;   // km
     double m_dLastSpeed = 0.0;  // km/h
     double m_dFactor;
-    SystemTime m_stLastTime;    // year 1900: no previous reading
+    SystemTime m_stLastTime;  // year 1900: no previous reading
 
 private:
     void TakeAsBaseline(double speed, SystemTime time, std::optional<GeoPoint> where);
 
     std::optional<GeoPoint> m_lastWhere;
-    std::optional<std::int64_t> m_llBehindSince;   // earliest time of the readings behind the baseline
+    std::optional<std::int64_t> m_llBehindSince;  // earliest time of the readings behind the baseline
     Step m_nLastStep = Step::First;
 };

@@ -5,7 +5,7 @@ namespace {
 struct SpeedMode
 {
     const char* szText;
-    int SpeedLimits::*pLimit1;   // null: off
+    int SpeedLimits::*pLimit1;  // null: off
     int SpeedLimits::*pLimit2;
 };
 
@@ -20,7 +20,7 @@ const SpeedMode& ModeOf(int mode)
     return mode == 1 || mode == 2 ? kModes[mode] : kModes[0];
 }
 
-} // namespace
+}  // namespace
 
 const char* CSpeedControl::ApplySpeedMode(int mode)
 {

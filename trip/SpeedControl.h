@@ -5,11 +5,11 @@
 // The thresholds of the two modes that have them, and the sound switch of each threshold.
 struct SpeedLimits
 {
-    int nCity1 = 60;    // km/h
+    int nCity1 = 60;  // km/h
     int nCity2 = 120;
     int nRoute1 = 90;
     int nRoute2 = 150;
-    int nSound1 = 1;    // only 1 is on
+    int nSound1 = 1;  // only 1 is on
     int nSound2 = 1;
 };
 
@@ -49,7 +49,7 @@ public:
 
     int m_nLimit1 = kLimitOff;  // km/h
     int m_nLimit2 = kLimitOff;
-    int m_nWarnLevel = 0;       // 0 silent, 1 sound of threshold 1, 2 sound of threshold 2
+    int m_nWarnLevel = 0;  // 0 silent, 1 sound of threshold 1, 2 sound of threshold 2
 
 private:
     SpeedLimits m_limits;

@@ -4,13 +4,14 @@ namespace {
 
 constexpr double kTicksPerSecond = 10000000.0;
 
-} // namespace
+}  // namespace
 
-CTripComputer::CTripComputer(ITripView* view) : m_pView(view)
-{
-}
+CTripComputer::CTripComputer(ITripView* view)
+    : m_pView(view)
+{}
 
-void CTripComputer::OnRmc(double speed, SystemTime time, int altitude, bool valid, std::optional<GeoPoint> where)
+void CTripComputer::OnRmc(double speed, SystemTime time, int altitude, bool valid,
+                          std::optional<GeoPoint> where)
 {
     m_dSpeed = speed;
     if (valid)

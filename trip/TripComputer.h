@@ -14,7 +14,7 @@
 class CTripComputer
 {
 public:
-    static constexpr double kNoBestTime = 99.9;   // s
+    static constexpr double kNoBestTime = 99.9;  // s
 
     // Starts with odometer factor 1.0, the run targets 100 km/h and 402 m and results shown
     // for 3 s; the owner pushes its settings in through the setters below.
@@ -32,18 +32,18 @@ public:
 
     // Back to "no previous reading" for the three odometers (the dashboard's start).
     void ResetOdometers();
-    void ResetDistance(int k);     // k = 1, 2, 3
+    void ResetDistance(int k);  // k = 1, 2, 3
     void ResetMaxSpeed();
     void ResetMaxAccel();
     void ResetMinAccel();
-    void ResetBestSpeedRun();      // also the meter's own time, so the next fix does not bring it back
+    void ResetBestSpeedRun();  // also the meter's own time, so the next fix does not bring it back
     void ResetBestDistanceRun();
     void SetRunTargets(int speedKmh, int distanceM);
     // New targets confirmed by the driver: the best time of each target that differs from the
     // one in force goes back to kNoBestTime, since it was taken for another target.
     void ChangeRunTargets(int speedKmh, int distanceM);
-    void SetRunShowTime(int ms);             // 0 or less: a finished run shows no results
-    void SetOdometerFactor(double factor);   // the three trip odometers only
+    void SetRunShowTime(int ms);            // 0 or less: a finished run shows no results
+    void SetOdometerFactor(double factor);  // the three trip odometers only
     COdometer& Odometer(int k);
 
     COdometer m_odometer1;

@@ -33,10 +33,12 @@ class CShownValues : public ITripView
 {
 public:
     explicit CShownValues(const CTripComputer& trip)
-        : m_dMaxSpeed(trip.m_dMaxSpeed), m_dMaxAccel(trip.m_dMaxAccel), m_dMinAccel(trip.m_dMinAccel),
-          m_dBestSpeed(trip.m_dBestSpeedRun), m_dBestDistance(trip.m_dBestDistanceRun)
-    {
-    }
+        : m_dMaxSpeed(trip.m_dMaxSpeed)
+        , m_dMaxAccel(trip.m_dMaxAccel)
+        , m_dMinAccel(trip.m_dMinAccel)
+        , m_dBestSpeed(trip.m_dBestSpeedRun)
+        , m_dBestDistance(trip.m_dBestDistanceRun)
+    {}
 
     void ShowOdometer(int k, double km) override
     {
@@ -81,9 +83,9 @@ std::string Number(const char* format, double value)
 std::string TimeText(const SystemTime& t)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{t.wYear}, unsigned{t.wMonth},
-                  unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute}, unsigned{t.wSecond},
-                  unsigned{t.wMilliseconds});
+    std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{t.wYear},
+                  unsigned{t.wMonth}, unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute},
+                  unsigned{t.wSecond}, unsigned{t.wMilliseconds});
     return buf;
 }
 
@@ -92,22 +94,23 @@ void PrintFix(const SystemTime& t, const CShownValues& v, int warnLevel)
     std::printf("{\"time\":\"%s\",\"speed\":%s,\"odo_km\":%s,\"accel\":%s,\"max_speed\":%s,\"max_accel\":%s,"
                 "\"min_accel\":%s,\"elapsed_s\":%s,\"best_speed_s\":%s,\"best_distance_s\":%s,"
                 "\"warn_level\":%d,\"speed_colour\":\"#%02X%02X%02X\"}\n",
-                TimeText(t).c_str(), Number("%.1f", v.m_dSpeed).c_str(), Number("%.3f", v.m_dOdometer).c_str(),
-                Number("%.2f", v.m_dAccel).c_str(), Number("%.1f", v.m_dMaxSpeed).c_str(),
-                Number("%.2f", v.m_dMaxAccel).c_str(), Number("%.2f", v.m_dMinAccel).c_str(),
-                Number("%.1f", v.m_dRunTime).c_str(), Number("%.1f", v.m_dBestSpeed).c_str(),
-                Number("%.1f", v.m_dBestDistance).c_str(), warnLevel, GetRValue(v.m_clrSpeed),
-                GetGValue(v.m_clrSpeed), GetBValue(v.m_clrSpeed));
+                TimeText(t).c_str(), Number("%.1f", v.m_dSpeed).c_str(),
+                Number("%.3f", v.m_dOdometer).c_str(), Number("%.2f", v.m_dAccel).c_str(),
+                Number("%.1f", v.m_dMaxSpeed).c_str(), Number("%.2f", v.m_dMaxAccel).c_str(),
+                Number("%.2f", v.m_dMinAccel).c_str(), Number("%.1f", v.m_dRunTime).c_str(),
+                Number("%.1f", v.m_dBestSpeed).c_str(), Number("%.1f", v.m_dBestDistance).c_str(), warnLevel,
+                GetRValue(v.m_clrSpeed), GetGValue(v.m_clrSpeed), GetBValue(v.m_clrSpeed));
 }
 
 void PrintRun(const AccelRunResults& r)
 {
-    std::printf("{\"run\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s,\"alt_min\":%d,\"alt_max\":%d}}\n",
-                Number("%.1f", r.dTimeToSpeed).c_str(), Number("%.1f", r.dTimeToDistance).c_str(), r.nAltMin,
-                r.nAltMax);
+    std::printf(
+        "{\"run\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s,\"alt_min\":%d,\"alt_max\":%d}}\n",
+        Number("%.1f", r.dTimeToSpeed).c_str(), Number("%.1f", r.dTimeToDistance).c_str(), r.nAltMin,
+        r.nAltMax);
 }
 
-} // namespace
+}  // namespace
 
 int RunTripMode(const NmeaOptions& options)
 {
