@@ -19,8 +19,14 @@
 // whose written bytes would read back as UTF-8 (the write replaced its last bytes that are not
 // valid UTF-8 while other letters remain) is written as UTF-8 with a byte-order mark instead,
 // so that every line keeps its text.
-// The new content goes to "<path>.tmp" in the same directory, is flushed to disk and renamed
-// over the file, so that a power cut leaves the old or the new file, never a broken one.
+//
+// A symbolic link is followed to its final target, which is the file written; the link stays.
+// The new content goes to "<target>.tmp" in the target's directory (a temporary of that name
+// left by a killed write is removed first), is flushed to disk and renamed over the target, so
+// that a power cut leaves the old or the new file, never a broken one. Where the directory takes
+// no temporary file or refuses the rename (a directory the user cannot write, a sticky one), an
+// existing writable file is overwritten in place and flushed, as the platform's profile
+// functions always did; the write reports success only when that worked.
 class CProfileFile
 {
 public:
@@ -30,7 +36,8 @@ public:
     std::string GetString(std::string_view section, std::string_view key, std::string_view defaultText) const;
 
     // Replaces or adds the key, creating the file and the section when needed. False when the
-    // file cannot be read or replaced (read-only file or directory, damaged encoding, full disk).
+    // file cannot be read or written (read-only file, a new file in a read-only directory, not a
+    // regular file, a link loop, damaged encoding, full disk).
     bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
 
 private:

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <grp.h>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -257,13 +260,15 @@ TEST(ProfileFileTest, ReadOnlyFileIsNotWritten)
 }
 
 // Runs fn in a child that cannot write the directory: as root, as the user nobody.
-// Returns the child's exit code.
+// Returns the child's exit code: 99 when root could not be dropped.
 template <class Fn> int RunWithoutDirectoryWrite(const std::string& dirPath, Fn fn)
 {
     chmod(dirPath.c_str(), 0555);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(99);
+        if (access(dirPath.c_str(), W_OK) == 0)
             _exit(99);
         _exit(fn());
     }
@@ -273,17 +278,155 @@ template <class Fn> int RunWithoutDirectoryWrite(const std::string& dirPath, Fn 
     return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
 }
 
-TEST(ProfileFileTest, ReadOnlyDirectoryFailsQuietly)
+// No temporary file can be made in a directory the user cannot write, so a file the user can
+// write is written in place (the same file, changed); one the user cannot write, or a file that
+// would have to be created, is not, and the write says so.
+TEST(ProfileFileTest, ReadOnlyDirectoryWritesTheFileInPlace)
 {
-    CTestDir dir;
-    const std::string path = dir.File("Verstel.ini");
+    const std::string before = "; mine\r\n[Config]\r\nGPS=1,4800\r\nOdometr=1.000000\r\n";
+    const std::string after = "; mine\r\n[Config]\r\nGPS=3,9600\r\nOdometr=1.000000\r\n";
+    const struct
+    {
+        const char* name;
+        std::optional<mode_t> mode;  // nullopt: no file
+        bool staleTemporary;
+        bool written;
+    } cases[] = {
+        {"writable file", 0666, false, true},
+        {"writable file beside a stale temporary", 0666, true, true},
+        {"read-only file", 0444, false, false},
+        {"no file", std::nullopt, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDir dir;
+        const std::string path = dir.File("Verstel.ini");
+        struct stat st
+        {};
+        if (c.mode) {
+            WriteBytes(path, before);
+            chmod(path.c_str(), *c.mode);
+            stat(path.c_str(), &st);
+        }
+        if (c.staleTemporary)
+            WriteBytes(path + ".tmp", "junk");
+        const int rc = RunWithoutDirectoryWrite(dir.Path(), [&] {
+            const CProfileFile file(path);
+            const bool ok = file.WriteString("Config", "GPS", "3,9600");
+            return ok && file.GetString("Config", "GPS", "none") == "3,9600" ? 1 : ok ? 2 : 0;
+        });
+        if (rc == 99)
+            GTEST_SKIP() << "cannot take the directory's write permission away: running as root without "
+                            "the right to change to uid 65534";
+        EXPECT_EQ(rc, c.written ? 1 : 0) << "1: written, 0: refused, 2: written but not read back";
+        if (!c.mode) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        EXPECT_EQ(ReadBytes(path), c.written ? after : before);
+        struct stat now
+        {};
+        ASSERT_EQ(stat(path.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, st.st_ino);
+        EXPECT_EQ(now.st_mode, st.st_mode);
+    }
+}
+
+// A link to the settings file (kept on another partition, say) stays a link; its final target is
+// replaced atomically in its own directory, keeping its mode.
+TEST(ProfileFileTest, WritesThroughSymbolicLinks)
+{
     const std::string before = "[Config]\nGPS=1,4800\n";
-    WriteBytes(path, before);
-    chmod(path.c_str(), 0666);  // the file alone would be writable
-    const int rc = RunWithoutDirectoryWrite(
-        dir.Path(), [&] { return CProfileFile(path).WriteString("Config", "GPS", "3,9600") ? 1 : 0; });
-    EXPECT_EQ(rc, 0) << "the write must fail (1: it succeeded, 99: could not drop root)";
-    EXPECT_EQ(ReadBytes(path), before);
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links;  // name in the directory -> target
+        const char* target;                                      // nullptr: the write must fail
+        bool targetExists;
+    } cases[] = {
+        {"relative link into another directory", {{"Verstel.ini", "other/real.ini"}}, "other/real.ini", true},
+        {"absolute link", {{"Verstel.ini", "ABS/other/real.ini"}}, "other/real.ini", true},
+        {"chain of links, the second relative to its own directory",
+         {{"Verstel.ini", "other/link"}, {"other/link", "real.ini"}},
+         "other/real.ini",
+         true},
+        {"dangling link creates its target", {{"Verstel.ini", "other/real.ini"}}, "other/real.ini", false},
+        {"link loop", {{"Verstel.ini", "loop"}, {"loop", "Verstel.ini"}}, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDir dir;
+        const std::string path = dir.File("Verstel.ini");
+        std::filesystem::create_directory(dir.File("other"));
+        std::vector<std::pair<std::string, std::string>> links;
+        for (const auto& [name, to] : c.links) {
+            std::string target = to;
+            if (target.starts_with("ABS/"))
+                target = dir.File(target.substr(4));
+            links.emplace_back(dir.File(name), target);
+            ASSERT_EQ(symlink(target.c_str(), dir.File(name).c_str()), 0);
+        }
+        const std::string target = c.target ? dir.File(c.target) : "";
+        if (c.targetExists) {
+            WriteBytes(target, before);
+            chmod(target.c_str(), 0640);
+        }
+        const CProfileFile file(path);
+        EXPECT_EQ(file.WriteString("Config", "GPS", "3,9600"), c.target != nullptr);
+        for (const auto& [link, to] : links) {
+            std::error_code ec;
+            EXPECT_TRUE(std::filesystem::is_symlink(link, ec)) << link;
+            EXPECT_EQ(std::filesystem::read_symlink(link, ec).string(), to);
+        }
+        if (c.target) {
+            EXPECT_EQ(ReadBytes(target), "[Config]\nGPS=3,9600\n");
+            EXPECT_EQ(file.GetString("Config", "GPS", "none"), "3,9600");
+            struct stat st
+            {};
+            stat(target.c_str(), &st);
+            if (c.targetExists)
+                EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("other/real.ini.tmp")));
+    }
+}
+
+// A temporary file left by a write that was killed is removed by the next write, whatever it is.
+TEST(ProfileFileTest, StaleTemporaryIsRemoved)
+{
+    const struct
+    {
+        const char* name;
+        void (*make)(const std::string& tmp, const std::string& bystander);
+    } cases[] = {
+        {"half-written file",
+         [](const std::string& tmp, const std::string&) { WriteBytes(tmp, "[Config]\nGP"); }},
+        {"read-only file",
+         [](const std::string& tmp, const std::string&) {
+             WriteBytes(tmp, "x");
+             chmod(tmp.c_str(), 0400);
+         }},
+        {"link to another file",
+         [](const std::string& tmp, const std::string& bystander) {
+             ASSERT_EQ(symlink(bystander.c_str(), tmp.c_str()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestDir dir;
+        const std::string path = dir.File("Verstel.ini");
+        const std::string bystander = dir.File("bystander");
+        WriteBytes(path, "[Config]\nGPS=1,4800\n");
+        WriteBytes(bystander, "untouched");
+        c.make(path + ".tmp", bystander);
+        EXPECT_TRUE(CProfileFile(path).WriteString("Config", "GPS", "3,9600"));
+        EXPECT_EQ(ReadBytes(path), "[Config]\nGPS=3,9600\n");
+        EXPECT_EQ(ReadBytes(bystander), "untouched");
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".tmp", ec)));
+        EXPECT_FALSE(std::filesystem::is_symlink(path, ec));
+    }
 }
 
 // A power cut at any moment must leave the old or the new file, never a broken one.
