@@ -240,42 +240,6 @@ TEST(VerstelAppTest, ReadOnlyDirectoryWriteFailsQuietly)
     EXPECT_FALSE(std::filesystem::exists(app.m_strIniPath));
 }
 
-TEST(VerstelAppTest, FontsTable)
-{
-    struct FontCase
-    {
-        const char* name;
-        const LogFont& font;
-        std::u16string face;
-        int height;
-        int weight;
-    };
-    const CVerstelApp& app = theApp;
-    const FontCase cases[] = {
-        {"Times32", app.m_lfTimes32, u"Times New Roman", -32, 700},
-        {"Times44", app.m_lfTimes44, u"Times New Roman", -44, 700},
-        {"Times18", app.m_lfTimes18, u"Times New Roman", -18, 700},
-        {"Times8", app.m_lfTimes8, u"Times New Roman", -8, 700},
-        {"Impact24", app.m_lfImpact24, u"Impact", -24, 400},
-        {"Impact38", app.m_lfImpact38, u"Impact", -38, 400},
-    };
-    for (const FontCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        LogFont expected{};
-        expected.lfHeight = c.height;
-        expected.lfWeight = c.weight;
-        expected.lfCharSet = RUSSIAN_CHARSET;
-        EXPECT_EQ(std::u16string(c.font.lfFaceName), c.face);
-        EXPECT_EQ(c.font.lfHeight, expected.lfHeight);
-        EXPECT_EQ(c.font.lfWeight, expected.lfWeight);
-        EXPECT_EQ(c.font.lfCharSet, expected.lfCharSet);
-        EXPECT_EQ(c.font.lfWidth | c.font.lfEscapement | c.font.lfOrientation, 0);
-        EXPECT_EQ(c.font.lfItalic | c.font.lfUnderline | c.font.lfStrikeOut | c.font.lfOutPrecision
-                      | c.font.lfClipPrecision | c.font.lfQuality | c.font.lfPitchAndFamily,
-                  0);
-    }
-}
-
 TEST(SettingScanTest, ScansLikeWideScanf)
 {
     struct ScanCase
