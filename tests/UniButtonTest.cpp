@@ -221,10 +221,11 @@ TEST_F(TapTest, ReleaseInsideGivesExactlyOneCommand)
     EXPECT_EQ(dialog->commands, std::vector<int>{1024});
     EXPECT_FALSE(tile->m_bPressed);
     EXPECT_FALSE(tile->isDown());
-    // Released inside: hovered, and the grab stays to learn when the pointer leaves.
+    // Released inside: hovered and following the pointer, without holding a pointer grab
+    // (on X11 that would take the next click away from every other program).
     EXPECT_TRUE(tile->m_bHover);
     EXPECT_TRUE(tile->m_bCaptured);
-    EXPECT_EQ(QWidget::mouseGrabber(), tile);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST_F(TapTest, MoveOutsideAfterATapReleasesTheGrab)
@@ -340,7 +341,7 @@ TEST_F(TapTest, ModalDialogOverAHoveredTileTakesTheGrabAway)
 {
     dialog->onCommand = [](int) {};
     QTest::mouseClick(Window(), Qt::LeftButton, {}, At(50, 30));
-    ASSERT_EQ(QWidget::mouseGrabber(), tile);
+    ASSERT_TRUE(tile->m_bCaptured);
     RecordingDialog results;
     results.resize(200, 120);
     CUniButton close;

@@ -64,7 +64,7 @@ bool CUniButton::CreateButton(const QString& caption, const QRegion& rgn, QWidge
     setGeometry(box.translated(x, y));
     setMask(m_hRgn);
     m_bDirty = true;
-    // A modal dialog over our window must take the grab away, as it does on other systems.
+    // A modal dialog over our window must end the hover tracking, as it does on other systems.
     pParent->window()->installEventFilter(this);
     show();
     SetCaption(caption, nullptr);
@@ -235,7 +235,7 @@ void CUniButton::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const QPoint pt = event->position().toPoint();
-    // Let go of the grab before the click: its handler may run a modal dialog.
+    // Stop following the pointer before the click: its handler may run a modal dialog.
     DropCapture();
     QPointer<CUniButton> self(this);
     QAbstractButton::mouseReleaseEvent(event);
@@ -306,18 +306,17 @@ void CUniButton::TrackHover(QPoint pt)
     RedrawWindow();
 }
 
+// The tile never grabs the pointer itself: on X11 a grab covers the whole screen and would
+// swallow the next click meant for another program. Mouse tracking and leave events tell
+// when the pointer goes, and Qt's implicit grab keeps a held press on the tile.
 void CUniButton::TakeCapture()
 {
     if (!isVisible())
         return;
-    grabMouse();
     m_bCaptured = true;
 }
 
 void CUniButton::DropCapture()
 {
-    if (!m_bCaptured)
-        return;
-    releaseMouse();
     m_bCaptured = false;
 }

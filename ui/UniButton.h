@@ -88,7 +88,7 @@ public:
     bool m_bPressed = false;
     // The pointer is known to be inside the shape.
     bool m_bHover = false;
-    // The tile holds the mouse grab (to learn when the pointer leaves).
+    // The tile follows the pointer (after a press or a tap) until it leaves the shape.
     bool m_bCaptured = false;
     // The shape, also the widget's mask.
     QRegion m_hRgn;
