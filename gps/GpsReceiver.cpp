@@ -3,6 +3,7 @@
 #include "gps/NmeaChecksum.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,16 +33,63 @@ CGpsReceiver::~CGpsReceiver()
 
 int CGpsReceiver::Open()
 {
+    if (CGpsdLink::NamesGpsd(m_strSource))
+        return m_gpsd.Open(m_strSource);
+    if (!m_strSource.empty())
+        return m_hPort.Open(m_strSource, m_nBaud);
+    PinLocalLink();
+    if (!m_strPinnedLink.empty())
+        return m_hPort.Open(m_strPinnedLink, m_nBaud);
     return m_hPort.Open(m_nPort, m_nBaud);
+}
+
+// Once port N has been seen as the link comN, a missing link means a missing device: the
+// receiver keeps looking for comN instead of quietly reading /dev/ttyS<N-1>.
+void CGpsReceiver::PinLocalLink()
+{
+    std::string name;
+    if (m_strPinnedLink.empty() && CSerialPort::DeviceName(m_nPort, &name) && name.rfind("/dev/", 0) != 0)
+        m_strPinnedLink = name;
+}
+
+void CGpsReceiver::SetSource(const std::string& source)
+{
+    Stop();
+    m_strSource = source;
+}
+
+void CGpsReceiver::SetFailureReport(std::function<void(const std::string&)> report)
+{
+    Stop();
+    m_report = std::move(report);
+}
+
+IGpsSource& CGpsReceiver::ActiveSource()
+{
+    if (CGpsdLink::NamesGpsd(m_strSource))
+        return m_gpsd;
+    return m_hPort;
+}
+
+const IGpsSource& CGpsReceiver::ActiveSource() const
+{
+    if (CGpsdLink::NamesGpsd(m_strSource))
+        return m_gpsd;
+    return m_hPort;
 }
 
 void CGpsReceiver::Start(int port, int baud, IGpsNotify* notify, unsigned msg)
 {
     Stop();
+    if (port != m_nPort)
+        m_strPinnedLink.clear();
     m_nPort = port;
     m_nBaud = baud;
     m_hWndNotify = notify;
     m_uNotifyMsg = msg;
+    m_strLastFailure.clear();
+    if (m_strSource.empty())
+        PinLocalLink();
     // Set before the thread exists, so that a Stop right after Start cannot be undone.
     m_bRunning = true;
     m_hThread = std::thread([this] { ReadLoop(); });
@@ -56,10 +104,13 @@ void CGpsReceiver::Stop()
     }
     m_wake.notify_all();
     m_hPort.Interrupt();
+    m_gpsd.Interrupt();
     if (m_hThread.joinable())
         m_hThread.join();
     m_hPort.ClearInterrupt();
+    m_gpsd.ClearInterrupt();
     m_hPort.Close();
+    m_gpsd.Close();
 }
 
 void CGpsReceiver::SetNotifyTarget(IGpsNotify* notify, unsigned msg)
@@ -70,23 +121,24 @@ void CGpsReceiver::SetNotifyTarget(IGpsNotify* notify, unsigned msg)
 
 int CGpsReceiver::ReadLoop()
 {
+    IGpsSource& source = ActiveSource();
     while (m_bRunning) {
-        if (!m_hPort.IsOpen()) {
+        if (!source.IsOpen()) {
             RunOpeningCycle();
             continue;
         }
         std::size_t count = 0;
-        switch (m_hPort.Read(m_readBuffer, sizeof m_readBuffer, &count)) {
-        case CSerialPort::ReadResult::Byte:
+        switch (source.Read(m_readBuffer, sizeof m_readBuffer, &count)) {
+        case IGpsSource::ReadResult::Byte:
             // The same line assembly as for a byte at a time; a Stop ends the chunk early.
             for (std::size_t i = 0; i < count && m_bRunning; ++i)
                 HandleByte(m_readBuffer[i]);
             break;
-        case CSerialPort::ReadResult::DeviceError:
-            m_hPort.Close();  // silently: the opening cycle reports from now on
+        case IGpsSource::ReadResult::DeviceError:
+            source.Close();  // silently: the opening cycle reports from now on
             break;
-        case CSerialPort::ReadResult::NoByte:
-        case CSerialPort::ReadResult::Interrupted: break;
+        case IGpsSource::ReadResult::NoByte:
+        case IGpsSource::ReadResult::Interrupted: break;
         }
     }
     return 0;
@@ -94,12 +146,29 @@ int CGpsReceiver::ReadLoop()
 
 void CGpsReceiver::RunOpeningCycle()
 {
-    while (m_bRunning && !m_hPort.IsOpen()) {
+    while (m_bRunning && !ActiveSource().IsOpen()) {
         SetStatus(kOpenError);
         if (!WaitRetryPeriod())
             return;
-        if (Open() == 0)
+        if (Open() == 0) {
+            m_strLastFailure.clear();
             SetStatus(kWaiting);
+        } else if (m_bRunning)
+            ReportFailure(ActiveSource().Failure());
+    }
+}
+
+// One line per change of reason: the screen repeats its text every 500 ms, stderr does not.
+void CGpsReceiver::ReportFailure(const std::string& failure)
+{
+    if (failure == m_strLastFailure)
+        return;
+    m_strLastFailure = failure;
+    if (m_report)
+        m_report(failure);
+    else {
+        std::fprintf(stderr, "GPS: %s\n", failure.c_str());
+        std::fflush(stderr);
     }
 }
 

@@ -2,13 +2,16 @@
 #include "gps/FormatCoord.h"
 #include "gps/GpsFix.h"
 #include "gps/GpsNotify.h"
+#include "platform/GpsdLink.h"
 #include "platform/SerialPort.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -24,7 +27,8 @@ struct GpsSnapshot
 };
 
 // The link to the GPS receiver: a reader thread that assembles NMEA lines from the
-// serial port, checks and decodes them into m_fix, keeps a status text and notifies per line.
+// serial port (or gpsd), checks and decodes them into m_fix, keeps a status text and notifies
+// per line.
 class CGpsReceiver
 {
 public:
@@ -37,9 +41,17 @@ public:
     CGpsReceiver(const CGpsReceiver&) = delete;
     CGpsReceiver& operator=(const CGpsReceiver&) = delete;
 
-    // Opens m_nPort at m_nBaud: 0, or -1/-2/-3 (see CSerialPort::Open). Reader thread only
-    // while the link runs.
+    // Opens the source: the device of --gps, gpsd, or port m_nPort, at m_nBaud: 0, or -1/-2/-3
+    // (see CSerialPort::Open; gpsd gives -1 only). Reader thread only while the link runs.
     int Open();
+    // Where the bytes come from, kept across Start and Stop (only while stopped): empty for the
+    // port number's mapping; "gpsd" or "gpsd:HOST:PORT" for gpsd; anything else is a device path
+    // used instead of the port number (the baud rate still applies).
+    void SetSource(const std::string& source);
+    const std::string& Source() const { return m_strSource; }
+    // Receives one line whenever the reason the source cannot be opened changes (not on every
+    // retry), on the reader thread. Only while stopped; unset (the default): written to stderr.
+    void SetFailureReport(std::function<void(const std::string&)> report);
     // Only while stopped (a running link is stopped first). The reader opens the port.
     void Start(int port, int baud, IGpsNotify* notify, unsigned msg);
     // Ends the reader thread and closes the port; nothing is posted after it returns.
@@ -59,13 +71,17 @@ public:
 
     // For the thread that calls Start and Stop.
     bool IsRunning() const { return m_hThread.joinable(); }  // a reader thread exists
-    bool IsPortOpen() const { return m_hPort.IsOpen(); }
+    bool IsPortOpen() const { return ActiveSource().IsOpen(); }
     int Baud() const { return m_nBaud; }
     IGpsNotify* NotifyTarget() const { return m_hWndNotify; }
 
 private:
     int ReadLoop();
     void RunOpeningCycle();
+    void ReportFailure(const std::string& failure);
+    IGpsSource& ActiveSource();
+    const IGpsSource& ActiveSource() const;
+    void PinLocalLink();
     bool WaitRetryPeriod();
     void SetStatus(const char* text);
     void StoreStatus(const char* text, std::size_t length);
@@ -93,6 +109,13 @@ private:
     bool m_bRmcValid = false;          // guarded by m_lock like m_fix
     char m_szLine[kMaxLine + 1] = {};  // the line being assembled (reader thread only)
     CSerialPort m_hPort;               // closed when !IsOpen()
+    CGpsdLink m_gpsd;                  // the source instead of m_hPort when m_strSource names gpsd
+    std::string m_strSource;           // see SetSource
+    // The comN link port m_nPort was found as: looked for there from then on, even while the
+    // link is missing, rather than falling back to /dev/ttyS<N-1>. Empty: not seen yet.
+    std::string m_strPinnedLink;
+    std::function<void(const std::string&)> m_report;
+    std::string m_strLastFailure;  // reader thread: the failure last reported; empty once open
     int m_nPort = 1;
     int m_nBaud = 4800;
     IGpsNotify* m_hWndNotify = nullptr;  // nullptr: nobody is notified

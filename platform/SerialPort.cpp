@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -64,33 +65,82 @@ bool CSerialPort::DeviceName(int port, std::string* name)
 
 int CSerialPort::Open(int port, int baud)
 {
-    Close();
     std::string name;
-    if (!DeviceName(port, &name))
-        return -1;
+    if (!DeviceName(port, &name)) {
+        Close();
+        m_strPath = "port " + std::to_string(port);
+        m_nBaud = baud;
+        errno = ENODEV;
+        return Fail(-1);
+    }
+    return Open(name, baud);
+}
+
+int CSerialPort::Open(const std::string& path, int baud)
+{
+    Close();
+    m_strPath = path;
+    m_nBaud = baud;
     // Non-blocking so that Read can wait in poll() together with the wake-up event.
-    m_fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
-        return -1;
-    if (::ioctl(m_fd, TIOCEXCL) != 0 && errno != ENOTTY) {
-        Close();
-        return -1;
-    }
+        return Fail(-1);
+    // EBUSY here: another program took the device exclusively first.
+    if (::ioctl(m_fd, TIOCEXCL) != 0 && errno != ENOTTY)
+        return Fail(-1);
     termios2 t{};
-    if (::ioctl(m_fd, TCGETS2, &t) != 0) {
-        Close();
-        return -2;
-    }
+    if (::ioctl(m_fd, TCGETS2, &t) != 0)
+        return Fail(-2);
     MakeRaw(t, baud);
-    if (baud <= 0 || ::ioctl(m_fd, TCSETS2, &t) != 0) {
-        Close();
-        return -3;
+    if (baud <= 0) {
+        errno = EINVAL;
+        return Fail(-3);
     }
+    if (::ioctl(m_fd, TCSETS2, &t) != 0)
+        return Fail(-3);
     // What came in before these settings was taken at another speed or in a terminal's line
     // mode (a pty keeps it, CR turned into LF): start empty, as a serial port freshly opened
     // does, so that everything read from here on arrived under the settings above.
     ::ioctl(m_fd, TCFLSH, TCIFLUSH);
+    m_nResult = 0;
+    m_nErrno = 0;
     return 0;
+}
+
+// Keeps errno and the result for Failure, closes the port, returns the result.
+int CSerialPort::Fail(int result)
+{
+    m_nErrno = errno;
+    m_nResult = result;
+    Close();
+    return result;
+}
+
+std::string CSerialPort::Failure() const
+{
+    if (m_nResult == 0)
+        return {};
+    const std::string reason = std::strerror(m_nErrno);
+    if (m_nResult == -2)
+        return m_strPath + ": not a serial port, its settings cannot be read (" + reason + ")";
+    if (m_nResult == -3)
+        return m_strPath + ": the speed of " + std::to_string(m_nBaud) + " baud cannot be set (" + reason
+            + "): choose another in the GPS settings";
+    switch (m_nErrno) {
+    case ENOENT:
+        return m_strPath + ": missing: no such device (plug the receiver in, or name its device with --gps)";
+    case EACCES:
+    case EPERM:
+        return m_strPath
+            + ": permission denied: add the user to the dialout group (sudo adduser $USER dialout), then log "
+              "in "
+              "again";
+    case EBUSY:
+        return m_strPath + ": busy: another program, such as gpsd, holds it: use --gps gpsd to share it";
+    case ENODEV:
+    case ENXIO: return m_strPath + ": missing: no device behind this name (unplugged?)";
+    default: return m_strPath + ": cannot be opened (" + reason + ")";
+    }
 }
 
 void CSerialPort::Close()

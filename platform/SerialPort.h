@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/GpsSource.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -6,18 +8,11 @@
 // A serial port on a POSIX file descriptor: raw 8N1, taken exclusively (TIOCEXCL), any baud
 // rate (termios2 with BOTHER). Read blocks until bytes arrive, but Interrupt, called from
 // another thread, makes it return at once.
-class CSerialPort
+class CSerialPort : public IGpsSource
 {
 public:
-    enum class ReadResult {
-        Byte,
-        NoByte,
-        Interrupted,
-        DeviceError
-    };
-
     CSerialPort();
-    ~CSerialPort();
+    ~CSerialPort() override;
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
@@ -30,24 +25,37 @@ public:
     // cannot be named, opened or taken exclusively; -2 its settings cannot be read; -3 they
     // cannot be set (baud <= 0 included). On failure the port is closed.
     int Open(int port, int baud);
-    void Close();
-    bool IsOpen() const { return m_fd >= 0; }
+    // The same for a device given by its path (/dev/ttyACM0, a /dev/serial/by-id name, a pty).
+    int Open(const std::string& path, int baud);
+    void Close() override;
+    bool IsOpen() const override { return m_fd >= 0; }
+    // Why the last Open failed: missing, permission denied, busy, not a serial port, speed refused.
+    std::string Failure() const override;
+    // errno of the last failed Open; 0 after a successful one.
+    int LastErrno() const { return m_nErrno; }
 
     // Waits until the port has bytes, then reads what it has, up to size, in one read:
     // Byte with *count >= 1. NoByte: nothing read this time (try again); Interrupted: see
     // Interrupt; DeviceError: hang-up or I/O error (unplugged adapter, closed pty), the
     // caller closes the port. *count is 0 unless the result is Byte.
-    ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count);
+    ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count) override;
     // Read of one byte.
     ReadResult ReadByte(std::uint8_t* byte);
 
     // Thread-safe: wakes a Read that waits, and every later one, until ClearInterrupt.
-    void Interrupt();
-    void ClearInterrupt();
+    void Interrupt() override;
+    void ClearInterrupt() override;
 
 private:
     ReadResult ReadOnce(std::uint8_t* buffer, std::size_t size, std::size_t* count);
 
+    int Fail(int result);
+
     int m_fd = -1;
     int m_wakeFd = -1;  // eventfd, lives as long as the object
+    // The last Open: the device tried, its baud rate, its result (0, -1, -2, -3) and errno.
+    std::string m_strPath;
+    int m_nBaud = 0;
+    int m_nResult = 0;
+    int m_nErrno = 0;
 };

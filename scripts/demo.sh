@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Verstel needs, builds it, and runs the dashboard on the GPS simulator's
 # scripted drive in demo/ (a working directory without Verstel.ini, with the sounds and the
-# picture). Closing the window stops the simulator.
+# picture). The drive starts over at its end; closing the window stops the simulator.
 #
 #   ./scripts/demo.sh [--no-build] [--build-dir DIR] [--demo-dir DIR] [verstel options]
 #
@@ -49,8 +49,9 @@ mkdir -p "$demo"
 rm -f "$demo/Verstel.ini" "$demo/com1"
 cp "$root"/res/{Warnung1.wav,Warnung2.wav,tada.wav,Image00151.png} "$demo/"
 
-# The drive starts when the dashboard opens the port.
-"$build/bin/verstel-gpssim" --dir "$demo" --port 1 --wait &
+# The drive starts when the dashboard opens the port and starts over at its end, so com1
+# stays until the demo is closed.
+"$build/bin/verstel-gpssim" --dir "$demo" --port 1 --wait --loop &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do

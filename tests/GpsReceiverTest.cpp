@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
+#include <unistd.h>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -264,6 +267,67 @@ TEST_F(GpsLink, DeviceVanishesThenComesBack)
     ASSERT_TRUE(m_rec.WaitForCount(static_cast<std::size_t>(ready) + 2));
     EXPECT_EQ(m_rec.Notes()[ready + 1].kind, GPSDATA_GGA);
     m_rx.Stop();
+}
+
+// Lines of the opening failures, as the receiver reports them (on its reader thread).
+class CFailureLines
+{
+public:
+    explicit CFailureLines(CGpsReceiver& rx)
+    {
+        rx.SetFailureReport([this](const std::string& line) {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_lines.push_back(line);
+        });
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// The simulator's drive ends: it removes its link and closes the pty. The link was there, so
+// the receiver keeps looking for it (no /dev/ttyS2 behind the user's back) and reads the next
+// device linked there.
+TEST_F(GpsLink, AVanishedComLinkIsLookedForThereUntilItComesBack)
+{
+    CFailureLines failures(m_rx);
+    StartReady();
+    ASSERT_EQ(::unlink("com3"), 0);
+    m_pty.Close();
+    ASSERT_TRUE(WaitUntil([&] { return m_rec.Count() >= 6; }, 4s));  // several rounds of retries
+    EXPECT_FALSE(m_rx.IsPortOpen());
+    const std::vector<std::string> lines = failures.Lines();
+    ASSERT_EQ(lines.size(), 1u) << "one line for one reason, however many retries";
+    EXPECT_EQ(lines[0].rfind("com3: missing", 0), 0u) << lines[0];
+
+    CPty replacement;
+    m_dir.Link("com3", replacement.SlaveName());
+    const int ready = m_rec.WaitForStatus(Waiting(), 6);
+    ASSERT_GE(ready, 6);
+    replacement.Write(Sentence(kGga));
+    ASSERT_TRUE(m_rec.WaitForCount(static_cast<std::size_t>(ready) + 2));
+    EXPECT_EQ(m_rec.Notes()[ready + 1].kind, GPSDATA_GGA);
+    m_rx.Stop();
+    EXPECT_EQ(failures.Lines().size(), 1u);
+}
+
+// A port that never had a link is the system's serial port, and a new port number is looked
+// up afresh: the link of port 3 says nothing about port 4.
+TEST_F(GpsLink, WithoutALinkThePortNumberNamesTheSystemPort)
+{
+    CFailureLines failures(m_rx);
+    StartReady();
+    m_rx.Stop();
+    m_rx.Start(999, 4800, &m_rec, WM_GPSDATA);
+    ASSERT_TRUE(WaitUntil([&] { return !failures.Lines().empty(); }, 2s));
+    m_rx.Stop();
+    EXPECT_EQ(failures.Lines()[0].rfind("/dev/ttyS998: missing", 0), 0u) << failures.Lines()[0];
 }
 
 }  // namespace
