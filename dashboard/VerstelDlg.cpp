@@ -6,6 +6,7 @@
 #include "dialogs/InfoAccelDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "gps/FormatCoord.h"
+#include "platform/DataFile.h"
 #include "platform/TileColours.h"
 #include "res/Resources.h"
 #include "ui/AnsiText.h"
@@ -103,12 +104,12 @@ QString LineText(const LineSpec& line)
     return FormatNumber("%d%s", theApp.*line.pNumber, line.szText);
 }
 
-// A warning sound of the working directory; null plays nothing.
+// A warning sound, the working directory's or else the installed one; null plays nothing.
 void PlayWarning(const char* fileName)
 {
     if (fileName == nullptr || theApp.m_pSoundPlayer == nullptr)
         return;
-    theApp.m_pSoundPlayer->PlaySound(theApp.m_strAppDir + "/" + fileName);
+    theApp.m_pSoundPlayer->PlaySound(DataFilePath(theApp.m_strAppDir, fileName));
 }
 
 } // namespace
@@ -386,7 +387,7 @@ void CVerstelDlg::ShowRunResults(const AccelRunResults& results)
     // The driver is greeted as the results appear.
     dialog.m_onOpen = [] {
         if (theApp.m_pSoundPlayer != nullptr)
-            theApp.m_pSoundPlayer->PlaySound(theApp.m_strAppDir + "/tada.wav");
+            theApp.m_pSoundPlayer->PlaySound(DataFilePath(theApp.m_strAppDir, "tada.wav"));
     };
     // Fixes that arrive while it is open are handled by nested calls of OnGpsData.
     dialog.DoModal();

@@ -1,6 +1,7 @@
 #include "dialogs/AddCamDlg.h"
 
 #include "dialogs/DialogControls.h"
+#include "platform/DataFile.h"
 
 #include <QImage>
 #include <QPainter>
@@ -29,8 +30,9 @@ bool CAddCamDlg::OnInitDialog()
 void CAddCamDlg::paintEvent(QPaintEvent* event)
 {
     CMyDialog::paintEvent(event);
-    // A missing or undecodable file gives a null image: nothing is drawn.
-    const QImage picture(QString::fromLatin1(kPictureFile));
+    // The working directory's picture, else the installed one. A missing or undecodable file
+    // gives a null image: nothing is drawn.
+    const QImage picture(QString::fromStdString(DataFilePath("", kPictureFile)));
     if (picture.isNull())
         return;
     QPainter painter(this);
