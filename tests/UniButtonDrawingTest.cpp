@@ -359,6 +359,53 @@ TEST(UniButtonDrawingTest, RendersOnlyWhenDirty)
     EXPECT_FALSE(t.tile.m_bDirty);
 }
 
+// A paint renders the look it shows, and only that one; each other look is rendered when it
+// is first shown, from the same content as the first, so it is the picture RenderLooks makes.
+TEST(UniButtonDrawingTest, LooksAreRenderedWhenFirstShownFromTheSameContent)
+{
+    TileOnDialog t;
+    t.Maximum();
+    TileOnDialog reference;
+    reference.Maximum();
+    reference.tile.RenderLooks();
+    const CUniButton& all = reference.tile;
+
+    t.dialog.grab();
+    EXPECT_FALSE(t.tile.m_bmpNormal.isNull());
+    EXPECT_TRUE(t.tile.m_bmpPressed.isNull());
+    EXPECT_TRUE(t.tile.m_bmpHover.isNull());
+    EXPECT_TRUE(t.tile.m_bmpDisabled.isNull());
+    EXPECT_EQ(t.tile.m_bmpNormal, all.m_bmpNormal);
+
+    // Colours changed without a content change show nowhere, also not in a look rendered later.
+    t.tile.m_clrPressed = RGB(255, 0, 0);
+    t.tile.m_clrHover = RGB(0, 255, 0);
+    t.tile.m_clrDisabled = RGB(0, 0, 255);
+    t.tile.setDown(true);
+    t.dialog.grab();
+    EXPECT_EQ(t.tile.m_bmpPressed, all.m_bmpPressed);
+    t.tile.setDown(false);
+    t.tile.m_bHover = true;
+    t.dialog.grab();
+    EXPECT_EQ(t.tile.m_bmpHover, all.m_bmpHover);
+    EXPECT_TRUE(t.tile.m_bmpDisabled.isNull());
+    t.tile.setEnabled(false);
+    t.dialog.grab();
+    EXPECT_EQ(t.tile.m_bmpDisabled, all.m_bmpDisabled);
+
+    // A content change takes the colours of that moment; a hover face equal to the normal one
+    // shares the normal picture.
+    t.tile.setEnabled(true);
+    t.tile.SetFaceColours(RGB(0, 255, 0));
+    const LogFont font = Times(-32);
+    t.tile.SetTextLine(4, QStringLiteral("1.0"), &font);
+    t.dialog.grab();
+    EXPECT_EQ(PixelAt(t.tile.m_bmpHover, 5, 40), RGB(0, 255, 0));
+    EXPECT_EQ(t.tile.m_bmpHover.cacheKey(), t.tile.m_bmpNormal.cacheKey());
+    t.tile.setDown(true);
+    EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 20 + 5, 20 + 40), kTilePressed);
+}
+
 TEST(UniButtonDrawingTest, PaintIsOneCopyClippedToTheShape)
 {
     TileOnDialog t(90, 55, 15);

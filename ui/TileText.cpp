@@ -22,12 +22,16 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
     TileLayout layout;
     layout.rows.emplace_back();
     layout.lineRow.reserve(lines.size());
+    layout.lineFont.reserve(lines.size());
+    layout.lineAdvance.reserve(lines.size());
     const double wrapAt = 0.8 * nWidth;
     int x = 0;
     for (const TextLine& line : lines) {
-        const QFontMetrics metrics(FontFromLogFont(line.font));
+        layout.lineFont.push_back(FontFromLogFont(line.font));
+        const QFontMetrics metrics(layout.lineFont.back());
         const int cx = metrics.horizontalAdvance(line.text);
         const int cy = metrics.height();
+        layout.lineAdvance.push_back(cx);
         if (IsRowBreak(line.text)) {
             layout.rows.emplace_back();
             x = 0;
@@ -75,10 +79,9 @@ void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
         const TextLine& line = lines[i];
         if (IsRowBreak(line.text))
             continue;
-        const QFont font = FontFromLogFont(line.font);
-        painter.setFont(font);
         if (i >= layout.lineRow.size())
             break;
+        painter.setFont(layout.lineFont[i]);
         const int row = layout.lineRow[i];
         if (row != current) {
             current = row;
@@ -93,7 +96,7 @@ void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
             painter.setPen(ToQColor(line.colour));
         }
         painter.drawText(pos, line.text);
-        pos.rx() += QFontMetrics(font).horizontalAdvance(line.text);
+        pos.rx() += layout.lineAdvance[i];
     }
     painter.restore();
 }

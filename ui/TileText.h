@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/TextLine.h"
 
+#include <QFont>
 #include <QPoint>
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct TileLayout
     std::vector<TileRow> rows;
     // Row of each text line, row breaks included.
     std::vector<int> lineRow;
+    // Font and measured width of each text line, kept so that drawing measures nothing.
+    std::vector<QFont> lineFont;
+    std::vector<int> lineAdvance;
     // Sum of trunc(0.8 x row height), in 16 bits.
     std::uint16_t blockHeight = 0;
     // The base from which the first row's baseline is stepped down.
@@ -39,7 +43,8 @@ struct TileLayout
 TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter, int nTextX);
 
 // Draws the runs where the layout puts them, each on its row's baseline and after the
-// previous run of its row, moved right and down by nOffset. Embossed: a highlight copy
+// previous run of its row, moved right and down by nOffset. The fonts and widths are the
+// layout's: lines must be the ones it was made from. Embossed: a highlight copy
 // one pixel right and down under the run in the shadow colour.
 void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
                    bool bEmbossed, int nOffset);

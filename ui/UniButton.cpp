@@ -151,24 +151,65 @@ const QImage& CUniButton::LookPicture(Look look) const
     return m_bmpNormal;
 }
 
-void CUniButton::RenderLooks()
+QImage& CUniButton::Picture(Look look)
 {
-    m_bmpNormal = RenderLook(m_clrNormal, false, false);
-    m_bmpPressed = RenderLook(m_clrPressed, false, true);
-    m_bmpHover = RenderLook(m_clrHover, false, false);
-    m_bmpDisabled = RenderLook(m_clrDisabled, true, false);
+    return const_cast<QImage&>(LookPicture(look));
+}
+
+void CUniButton::TakeContentIfChanged()
+{
+    if (!m_bDirty && m_content.size == size())
+        return;
+    m_content.lines = m_lines;
+    m_content.layout = LayOut();
+    m_content.faces[static_cast<int>(Look::Normal)] = m_clrNormal;
+    m_content.faces[static_cast<int>(Look::Pressed)] = m_clrPressed;
+    m_content.faces[static_cast<int>(Look::Hover)] = m_clrHover;
+    m_content.faces[static_cast<int>(Look::Disabled)] = m_clrDisabled;
+    m_content.edge = m_nEdge;
+    m_content.size = size();
+    for (bool& rendered : m_bRendered)
+        rendered = false;
     m_bDirty = false;
 }
 
-QImage CUniButton::RenderLook(COLORREF face, bool bEmbossed, bool bSunken) const
+void CUniButton::EnsureLook(Look look)
 {
-    if (width() <= 0 || height() <= 0)
+    TakeContentIfChanged();
+    const int index = static_cast<int>(look);
+    if (m_bRendered[index])
+        return;
+    // Hover differs from normal only by its face: with the same face it is the same picture.
+    const int normal = static_cast<int>(Look::Normal);
+    if (look == Look::Hover && m_content.faces[index] == m_content.faces[normal]) {
+        EnsureLook(Look::Normal);
+        m_bmpHover = m_bmpNormal;
+    } else {
+        Picture(look) = RenderLook(look);
+    }
+    m_bRendered[index] = true;
+}
+
+void CUniButton::RenderLooks()
+{
+    m_bDirty = true;
+    for (Look look : {Look::Normal, Look::Pressed, Look::Hover, Look::Disabled})
+        EnsureLook(look);
+}
+
+QImage CUniButton::RenderLook(Look look) const
+{
+    const QSize size = m_content.size;
+    if (size.width() <= 0 || size.height() <= 0)
         return {};
-    QImage picture(size(), QImage::Format_RGB32);
-    picture.fill(Qt::black);
+    const bool bSunken = look == Look::Pressed;
+    QImage picture(size, QImage::Format_RGB32);
     QPainter painter(&picture);
-    FillRegion(painter, m_hRgn, face);
-    DrawTextLines(painter, m_lines, LayOut(), bEmbossed, bSunken ? m_nEdge : 0);
+    // Black outside the shape (never shown), the face inside it.
+    FillRegion(painter, QRegion(QRect(QPoint(0, 0), size)).subtracted(m_hRgn), RGB(0, 0, 0));
+    FillRegion(painter, m_hRgn, m_content.faces[static_cast<int>(look)]);
+    DrawTextLines(painter, m_content.lines, m_content.layout, look == Look::Disabled,
+                  bSunken ? m_content.edge : 0);
     DrawBevel(painter, bSunken);
     return picture;
 }
@@ -180,7 +221,7 @@ void CUniButton::DrawBevel(QPainter& painter, bool bSunken) const
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
     const COLORREF light = GetSysColor(COLOR_3DLIGHT);
-    if (m_nEdge == 2) {
+    if (m_content.edge == 2) {
         FillRegion(painter, rim(2), bSunken ? dark : highlight);
         FillRegion(painter, rim(-2), bSunken ? light : shadow);
         FillRegion(painter, rim(1), bSunken ? shadow : light);
@@ -193,11 +234,11 @@ void CUniButton::DrawBevel(QPainter& painter, bool bSunken) const
 
 void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
 {
-    if (m_bDirty || m_bmpNormal.size() != size())
-        RenderLooks();
+    const Look look = ChooseLook(bSelected, bDisabled);
+    EnsureLook(look);
     painter.save();
     painter.setClipRegion(m_hRgn);
-    painter.drawImage(0, 0, LookPicture(ChooseLook(bSelected, bDisabled)));
+    painter.drawImage(0, 0, LookPicture(look));
     painter.restore();
 }
 

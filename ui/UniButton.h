@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
+#include <QSize>
 
 #include <vector>
 
@@ -15,8 +16,10 @@ class QPainter;
 
 // The shaped tile that shows values and takes taps. Its text is a list of runs, each in
 // its own font, laid out in centred rows. Its four looks (normal, pressed, hover,
-// disabled) are rendered into pictures only when m_bDirty is set; a paint is one copy of
-// the chosen picture clipped to the shape.
+// disabled) are pictures; a paint is one copy of the chosen picture clipped to the shape.
+// A paint that finds m_bDirty set takes the content (text, layout, colours) and renders the
+// look it shows; each other look is rendered from that same content when it is first shown
+// (hover shares the normal picture while its face is the same), until the content changes.
 //
 // A tap whose release lies inside the tile reaches the parent as OnCommand(id) when the
 // parent is a CMyDialog (and as the clicked() signal in any case). The handler may close
@@ -63,13 +66,13 @@ public:
     // The layout the text is rendered with, for the tile's current size and text.
     TileLayout LayOut() const;
 
-    // Renders the four looks into their pictures and clears m_bDirty.
+    // Takes the content and renders the four looks into their pictures now; clears m_bDirty.
     void RenderLooks();
     // The look a paint shows: disabled wins over selected (held down), that over hover.
     Look ChooseLook(bool bSelected, bool bDisabled) const;
     const QImage& LookPicture(Look look) const;
 
-    // Renders first if needed, then copies the chosen picture clipped to the shape.
+    // Renders the chosen look first if needed, then copies it clipped to the shape.
     void DrawItem(QPainter& painter, bool bSelected, bool bDisabled);
 
     // Bevel: 1 or 2 pixels (any other value draws 1); also the pressed text's shift.
@@ -111,13 +114,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the pictures are rendered from, taken when m_bDirty is consumed: a look rendered
+    // later shows the same text and colours as the ones rendered at once.
+    struct Content
+    {
+        std::vector<TextLine> lines;
+        TileLayout layout;
+        COLORREF faces[4] = {};  // by Look
+        int edge = 1;
+        QSize size;
+    };
+
     TextLine MakeTextLine(const QString& text, const LogFont* font) const;
+    // Takes the content anew when it changed (or the tile was resized); drops the pictures.
+    void TakeContentIfChanged();
+    void EnsureLook(Look look);
+    QImage& Picture(Look look);
     void SendCommand(int nID);
     void TrackHover(QPoint pt);
     void TakeCapture();
     void DropCapture();
-    QImage RenderLook(COLORREF face, bool bEmbossed, bool bSunken) const;
+    QImage RenderLook(Look look) const;
     void DrawBevel(QPainter& painter, bool bSunken) const;
 
     int m_nID = 0;
+    Content m_content;
+    bool m_bRendered[4] = {};  // by Look: the picture shows m_content
 };
