@@ -46,7 +46,9 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
     const QCommandLineOption printTiles("print-tiles");
     const QCommandLineOption screenshot("screenshot", {}, "FILE");
     const QCommandLineOption quitAfter("quit-after", {}, "S");
-    parser.addOptions({help, version, printTiles, screenshot, quitAfter});
+    const QCommandLineOption fullScreen("fullscreen");
+    const QCommandLineOption hideCursor("hide-cursor");
+    parser.addOptions({help, version, printTiles, screenshot, quitAfter, fullScreen, hideCursor});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -61,6 +63,8 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
     options.bHelp = parser.isSet(help);
     options.bVersion = parser.isSet(version);
     options.bPrintTiles = parser.isSet(printTiles);
+    options.bFullScreen = parser.isSet(fullScreen);
+    options.bHideCursor = parser.isSet(hideCursor);
     if (parser.isSet(screenshot)) {
         // The last one given wins.
         options.strScreenshot = parser.values(screenshot).constLast().toStdString();
@@ -92,6 +96,10 @@ std::string StartUsage()
            "directory: Verstel.ini, Warnung1.wav, Warnung2.wav, tada.wav and Image00151.png are\n"
            "found there, and port N is the link comN there when it exists, else /dev/ttyS<N-1>.\n"
            "\n"
+           "  --fullscreen        fill the screen: the dashboard and its dialogs are enlarged\n"
+           "                      by the largest factor that fits, the screen does not blank,\n"
+           "                      and on a touch screen the mouse pointer is hidden\n"
+           "  --hide-cursor       hide the mouse pointer over verstel's windows\n"
            "  --quit-after S      close the dashboard after S seconds (0 to 86400)\n"
            "  --screenshot FILE   when the dashboard closes, save a picture of it as PNG\n"
            "  --print-tiles       when the dashboard closes, print each tile's ID and text lines\n"

@@ -11,6 +11,8 @@ struct StartOptions
     std::string strScreenshot;  // PNG written when the dashboard closes; empty: none
     int nQuitAfterMs = -1;      // close the dashboard after this time; -1: never
     bool bPrintTiles = false;   // print every tile's text lines when the dashboard closes
+    bool bFullScreen = false;   // the dashboard over the whole screen, scaled to fit it
+    bool bHideCursor = false;   // no mouse pointer over verstel's windows
 };
 
 enum class ParseResult {

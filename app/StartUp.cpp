@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include "app/FullScreen.h"
+#include "app/ScreenAwake.h"
 #include "dashboard/VerstelDlg.h"
 
 #include <QApplication>
@@ -37,6 +39,13 @@ void CloseDashboard(CVerstelDlg& dashboard)
 int InitInstance(const StartOptions& options)
 {
     CVerstelDlg dashboard;
+    // A touch panel in full screen has no use for the pointer.
+    if (options.bHideCursor || (options.bFullScreen && HasTouchScreen()))
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    if (options.bFullScreen)
+        ShowFullScreen(dashboard);
+    // The screen stays on while the dashboard is shown.
+    const CScreenAwake awake;
     if (options.nQuitAfterMs >= 0)
         QTimer::singleShot(options.nQuitAfterMs, &dashboard, [&dashboard] { CloseDashboard(dashboard); });
     dashboard.DoModal();

@@ -1,3 +1,4 @@
+#include "app/FullScreen.h"
 #include "app/StartOptions.h"
 #include "app/StartUp.h"
 #include "app/VerstelApp.h"
@@ -10,6 +11,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,12 +57,18 @@ int main(int argc, char** argv)
     if (raw == ParseResult::Error && !MayHoldQtOptions(argc, argv))
         return UsageError(error);
 
-    QApplication app(argc, argv);
+    // The first application reads a copy of the arguments: --fullscreen makes a second one,
+    // scaled for the screen, from the untouched originals.
+    int firstArgc = argc;
+    std::vector<char*> firstArgv(argv, argv + argc + 1);
+    auto app = std::make_unique<QApplication>(firstArgc, firstArgv.data());
     options = StartOptions();
     if (ParseStartOptions(QCoreApplication::arguments(), options, error) != ParseResult::Ok)
         return UsageError(error);
     if (Answered(options))
         return 0;
+    if (options.bFullScreen)
+        app = RemakeScaledForFullScreen(std::move(app), argc, argv);
     // Qt takes the user's locale; the numbers on the tiles always use "." as decimal point.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -73,7 +73,7 @@ TEST(StartOptionsTest, RefusedInput)
         const char* mentions;
     };
     const Row rows[] = {
-        {"unknown option", {"--fullscreen"}, "--fullscreen"},
+        {"unknown option", {"--full-screen"}, "--full-screen"},
         {"unknown single-dash word", {"-platform", "offscreen"}, "-platform"},
         {"stray argument", {"com1"}, "com1"},
         {"screenshot without a file", {"--screenshot"}, "--screenshot"},
@@ -97,11 +97,36 @@ TEST(StartOptionsTest, RefusedInput)
     }
 }
 
+TEST(StartOptionsTest, FullScreenAndHiddenCursorAreSeparateChoices)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<const char*> args;
+        bool fullScreen;
+        bool hideCursor;
+    };
+    const Row rows[] = {
+        {"neither", {}, false, false},
+        {"full screen alone", {"--fullscreen"}, true, false},
+        {"hidden cursor alone", {"--hide-cursor"}, false, true},
+        {"both, with Qt's spelling of a word option", {"-fullscreen", "--hide-cursor"}, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartOptions options;
+        std::string error;
+        ASSERT_EQ(Parse(row.args, options, error), ParseResult::Ok) << error;
+        EXPECT_EQ(options.bFullScreen, row.fullScreen);
+        EXPECT_EQ(options.bHideCursor, row.hideCursor);
+    }
+}
+
 TEST(StartOptionsTest, UsageNamesEveryOption)
 {
     const std::string usage = StartUsage();
-    for (const char* option :
-         {"--quit-after", "--screenshot", "--print-tiles", "--version", "--help", "-platform"}) {
+    for (const char* option : {"--quit-after", "--screenshot", "--print-tiles", "--fullscreen",
+                               "--hide-cursor", "--version", "--help", "-platform"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(usage.find(option), std::string::npos);
     }
