@@ -256,6 +256,8 @@ bool CVerstelDlg::event(QEvent* event)
     // Cleared before the values are read: whatever the reader stores from now on posts anew.
     m_bPending[PendingSlot(kind)].store(false);
     OnGpsData(kind);
+    // The tiles it changed have asked for a paint: paint them now, together, in one flush.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
     return true;
 }
 

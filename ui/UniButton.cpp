@@ -121,7 +121,9 @@ void CUniButton::SetFaceColours(COLORREF face)
 
 void CUniButton::RedrawWindow()
 {
-    repaint();
+    // Scheduled, not painted here: the tiles changed by one event reach the screen together,
+    // in one paint of the window and one flush (see CVerstelDlg's handling of a fix).
+    update();
 }
 
 TileLayout CUniButton::LayOut() const

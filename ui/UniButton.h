@@ -58,7 +58,8 @@ public:
     // held down. Like the text, it shows at the next RedrawWindow().
     void SetFaceColours(COLORREF face);
 
-    // Repaints the tile now.
+    // Repaints the tile with the window's next paint, which comes as soon as the event being
+    // handled returns (or at once when its handler flushes the window).
     void RedrawWindow();
 
     int GetDlgCtrlID() const { return m_nID; }
