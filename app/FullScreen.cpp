@@ -6,11 +6,39 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // The dashboard's client area at factor 1.
 constexpr QSizeF kDashboard(738.0, 333.0);
+
+// Qt keeps sizes in whole logical pixels and rounds on the way to and from the screen's
+// pixels: a side that is not a whole number of logical pixels can come back a pixel short,
+// a stripe the window does not cover.
+bool SideRoundTrips(int pixels, double factor)
+{
+    return qRound(qRound(pixels / factor) * factor) == pixels;
+}
+
+// The largest factor not above fit at which both sides of the screen survive that rounding:
+// one side a whole number of logical pixels, the other close enough to one.
+double WholePixelScale(QSize screen, double fit)
+{
+    double best = 0.0;
+    for (const int side : {screen.width(), screen.height()}) {
+        const int first = static_cast<int>(std::ceil(side / fit - 1e-9));
+        for (int logical = first; logical < first + 64; ++logical) {
+            const double factor = static_cast<double>(side) / logical;
+            if (factor <= fit && factor > best && SideRoundTrips(screen.width(), factor)
+                && SideRoundTrips(screen.height(), factor)) {
+                best = factor;
+                break;
+            }
+        }
+    }
+    return best > 0.0 ? best : fit;
+}
 
 }  // namespace
 
@@ -29,7 +57,8 @@ std::unique_ptr<QApplication> RemakeScaledForFullScreen(std::unique_ptr<QApplica
         return app;
     // The screen's size in the units Qt lays windows out in now, so that a factor the user
     // gave already is part of the new one.
-    const double factor = FullScreenScale(screen->geometry().size().toSizeF());
+    const QSize size = screen->geometry().size();
+    const double factor = WholePixelScale(size, FullScreenScale(size.toSizeF()));
     bool given = false;
     const double user = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
     app.reset();

@@ -16,7 +16,9 @@ double FullScreenScale(QSizeF screen);
 
 // Qt reads the scale factor only when an application is made. Takes the size of the screen
 // app shows windows on, ends app, and returns a new application made from argc and argv
-// with the factor for that screen (multiplying any QT_SCALE_FACTOR the user set).
+// with the factor for that screen (multiplying any QT_SCALE_FACTOR the user set). The factor
+// may be a little below FullScreenScale, so that the window covers the last row and column
+// of the screen's pixels too.
 std::unique_ptr<QApplication> RemakeScaledForFullScreen(std::unique_ptr<QApplication> app, int& argc,
                                                         char** argv);
 

@@ -15,3 +15,6 @@ target_compile_definitions(VerstelProgramTest PRIVATE
   VERSTEL_DEMO="${CMAKE_SOURCE_DIR}/scripts/demo.sh"
   VERSTEL_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(VerstelProgramTest verstel verstel-gpssim)
+# The taps need Xvfb and xdotool: skipped when they are missing.
+verstel_add_test(FullScreenTest SOURCES FullScreenTest.cpp XvfbDisplay.cpp
+  LIBS verstel_full_screen verstel_dashboard verstel_dialogs Qt6::Test LABELS dashboard)
