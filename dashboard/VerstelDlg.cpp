@@ -252,7 +252,7 @@ bool CVerstelDlg::event(QEvent* event)
 {
     if (event->type() != CGpsDataEvent::kType)
         return CMyDialog::event(event);
-    const int kind = static_cast<CGpsDataEvent*>(event)->m_nKind;
+    const int kind = static_cast<CGpsDataEvent*>(event)->Kind();
     // Cleared before the values are read: whatever the reader stores from now on posts anew.
     m_bPending[PendingSlot(kind)].store(false);
     OnGpsData(kind);

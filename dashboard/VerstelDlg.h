@@ -26,6 +26,9 @@ public:
 
     CGpsDataEvent(unsigned msg, int kind) : QEvent(kType), m_uMsg(msg), m_nKind(kind) {}
 
+    int Kind() const { return m_nKind; }
+
+private:
     unsigned m_uMsg;
     int m_nKind;
 };
