@@ -49,6 +49,11 @@ double FullScreenScale(QSizeF screen)
     return std::min(screen.width() / kDashboard.width(), screen.height() / kDashboard.height());
 }
 
+double FullScreenFactor(QSize screen)
+{
+    return WholePixelScale(screen, FullScreenScale(screen.toSizeF()));
+}
+
 std::unique_ptr<QApplication> RemakeScaledForFullScreen(std::unique_ptr<QApplication> app, int& argc,
                                                         char** argv)
 {
@@ -57,8 +62,7 @@ std::unique_ptr<QApplication> RemakeScaledForFullScreen(std::unique_ptr<QApplica
         return app;
     // The screen's size in the units Qt lays windows out in now, so that a factor the user
     // gave already is part of the new one.
-    const QSize size = screen->geometry().size();
-    const double factor = WholePixelScale(size, FullScreenScale(size.toSizeF()));
+    const double factor = FullScreenFactor(screen->geometry().size());
     bool given = false;
     const double user = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
     app.reset();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QSizeF>
 
 #include <memory>
@@ -14,11 +15,14 @@ class QWidget;
 // The largest factor at which the 738 x 333 dashboard fits a screen of that size.
 double FullScreenScale(QSizeF screen);
 
+// The factor verstel --fullscreen gives Qt for a screen of that size: FullScreenScale, or a
+// hair below it so that both sides of the screen are whole logical pixels (Qt rounds sizes to
+// them; otherwise the window could come out a row or column of pixels short).
+double FullScreenFactor(QSize screen);
+
 // Qt reads the scale factor only when an application is made. Takes the size of the screen
 // app shows windows on, ends app, and returns a new application made from argc and argv
-// with the factor for that screen (multiplying any QT_SCALE_FACTOR the user set). The factor
-// may be a little below FullScreenScale, so that the window covers the last row and column
-// of the screen's pixels too.
+// with FullScreenFactor for that screen (multiplying any QT_SCALE_FACTOR the user set).
 std::unique_ptr<QApplication> RemakeScaledForFullScreen(std::unique_ptr<QApplication> app, int& argc,
                                                         char** argv);
 

@@ -47,8 +47,10 @@ int RunPictureTool(int argc, char** argv, const PictureTool& tool)
                           positional.size() > 1 ? QStringLiteral("one OUT_DIR only")
                                                 : QStringLiteral("OUT_DIR missing"));
 
-    // Only pictures are made: no display is needed.
-    if (tool.alwaysOffscreen || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Only pictures are made: no display is needed. An offscreen platform with its own
+    // screens (offscreen:configfile=...) is kept.
+    const bool offscreen = qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
+    if ((tool.alwaysOffscreen && !offscreen) || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 

@@ -1,5 +1,6 @@
 #include "tools/verstel-shots/Shots.h"
 
+#include "app/FullScreen.h"
 #include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
 #include "dialogs/AddCamDlg.h"
@@ -16,6 +17,11 @@
 #include "tools/common/PtyLink.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -28,6 +34,7 @@
 namespace {
 
 constexpr int kPort = 1;
+constexpr const char* kCameraPicture = "Image00151.png";
 constexpr int kWaitMs = 15000;
 
 // Runs the event loop until cond holds; false after kWaitMs.
@@ -71,9 +78,103 @@ void UseDefaultSettings(const std::string& dir)
 
 }  // namespace
 
+const QStringList CShots::kPanels = {QStringLiteral("800x480"), QStringLiteral("1024x600")};
+
 bool CShots::WriteAll()
 {
-    return WriteDashboard() && WriteDialogs();
+    if (!m_panel.isEmpty())
+        return WriteFullScreen();
+    if (!QFileInfo::exists(QString::fromLatin1(kCameraPicture)))
+        std::fprintf(stderr,
+                     "verstel-shots: no %s in the current directory: the new camera dialog "
+                     "shows no picture (run it in res/)\n",
+                     kCameraPicture);
+    return WriteDashboard() && WriteDialogs() && WriteFullScreenPanels();
+}
+
+bool CShots::SaveScreen(const QString& name)
+{
+    QCoreApplication::processEvents();
+    const QString path = m_outDir.filePath(name);
+    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path, "PNG")) {
+        m_error = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    m_written << path;
+    return true;
+}
+
+bool CShots::WriteFullScreenPanels()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        m_error = QStringLiteral("cannot make a temporary directory");
+        return false;
+    }
+    for (const QString& panel : kPanels) {
+        const QSize size(panel.section(u'x', 0, 0).toInt(), panel.section(u'x', 1, 1).toInt());
+        // Qt's offscreen platform with one screen of the panel's size.
+        QFile config(dir.filePath(panel + QStringLiteral(".json")));
+        if (!config.open(QIODevice::WriteOnly)) {
+            m_error = QStringLiteral("cannot write ") + config.fileName();
+            return false;
+        }
+        config.write(
+            QStringLiteral("{\"screens\": [{\"name\": \"panel\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                           "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                .arg(size.width())
+                .arg(size.height())
+                .toUtf8());
+        config.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + config.fileName());
+        // The factor verstel --fullscreen takes for such a screen.
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(FullScreenFactor(size), 'g', 10));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR_ROUNDING_POLICY"), QStringLiteral("PassThrough"));
+        env.insert(QString::fromLatin1(kPanelVariable), panel);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QCoreApplication::applicationFilePath(), {m_outDir.absolutePath()});
+        if (!run.waitForFinished(kWaitMs * 4) || run.exitStatus() != QProcess::NormalExit
+            || run.exitCode() != 0) {
+            m_error = QStringLiteral("the full-screen pictures of %1 failed").arg(panel);
+            return false;
+        }
+        for (const char* name : {"dashboard", "keypad", "speed-settings"})
+            m_written << m_outDir.filePath(
+                QStringLiteral("fullscreen-%1-%2.png").arg(panel, QLatin1String(name)));
+    }
+    return true;
+}
+
+bool CShots::WriteFullScreen()
+{
+    const QString prefix = QStringLiteral("fullscreen-") + m_panel + u'-';
+    return DriveDashboard(true, [&](CVerstelDlg&) {
+        if (!SaveScreen(prefix + QStringLiteral("dashboard.png")))
+            return false;
+        // The dialogs the speed control's title opens, over the dashboard.
+        CNumPadDlg keypad;
+        keypad.SetTitle(Utf8ToCp1251("Город 1, км/ч"));
+        keypad.SetValue(60);
+        keypad.OnInitDialog();
+        keypad.show();
+        if (!SaveScreen(prefix + QStringLiteral("keypad.png")))
+            return false;
+        keypad.hide();
+        const SharedFonts fonts = MakeSharedFonts();
+        CSetSpeedDlg speed(fonts);
+        speed.m_nCity1 = theApp.m_nCityLimit1;
+        speed.m_nCity2 = theApp.m_nCityLimit2;
+        speed.m_nRoute1 = theApp.m_nRouteLimit1;
+        speed.m_nRoute2 = theApp.m_nRouteLimit2;
+        speed.m_nSoundOn2 = 0;
+        speed.OnInitDialog();
+        speed.show();
+        return SaveScreen(prefix + QStringLiteral("speed-settings.png"));
+    });
 }
 
 bool CShots::Save(QWidget& window, const QString& name)
@@ -91,6 +192,12 @@ bool CShots::Save(QWidget& window, const QString& name)
 
 bool CShots::WriteDashboard()
 {
+    return DriveDashboard(
+        false, [this](CVerstelDlg& dashboard) { return Save(dashboard, QStringLiteral("dashboard.png")); });
+}
+
+bool CShots::DriveDashboard(bool fullScreen, const std::function<bool(CVerstelDlg&)>& shoot)
+{
     QTemporaryDir dir;
     if (!dir.isValid()) {
         m_error = QStringLiteral("cannot make a temporary directory");
@@ -107,6 +214,8 @@ bool CShots::WriteDashboard()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     CVerstelDlg dashboard;
+    if (fullScreen)
+        ShowFullScreen(dashboard);
     dashboard.OnInitDialog();
     dashboard.show();
     const QString waiting = QStringLiteral("Ожидание сигнала GPS.");
@@ -126,7 +235,7 @@ bool CShots::WriteDashboard()
         }
     }
     if (ok)
-        ok = Save(dashboard, QStringLiteral("dashboard.png"));
+        ok = shoot(dashboard);
     dashboard.OnClose();
     return ok;
 }

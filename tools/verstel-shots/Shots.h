@@ -3,14 +3,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
-// Renders the dashboard showing a sample drive and every dialog into PNG files.
+class CVerstelDlg;
+
+// Renders the dashboard showing a sample drive and every dialog into PNG files, and the
+// full-screen pictures of the car PC panels.
 class CShots
 {
 public:
-    explicit CShots(QDir outDir)
+    // The panels of the full-screen pictures, "WIDTHxHEIGHT".
+    static const QStringList kPanels;
+    // Set in the environment of the run that draws one panel's full-screen pictures.
+    static constexpr const char* kPanelVariable = "VERSTEL_SHOTS_PANEL";
+
+    explicit CShots(QDir outDir, QString panel = {})
         : m_outDir(std::move(outDir))
+        , m_panel(std::move(panel))
     {}
 
     // False at the first failure; Error() says what failed.
@@ -19,11 +30,20 @@ public:
     const QString& Error() const { return m_error; }
 
 private:
+    // Runs the dashboard through the sample drive, then calls shoot with it.
+    bool DriveDashboard(bool fullScreen, const std::function<bool(CVerstelDlg&)>& shoot);
     bool WriteDashboard();
     bool WriteDialogs();
+    // One run of this program per panel: Qt's scale factor is fixed when it starts.
+    bool WriteFullScreenPanels();
+    // In such a run: the dashboard and two dialogs over it, as the panel shows them.
+    bool WriteFullScreen();
     bool Save(QWidget& window, const QString& name);
+    // The whole screen with every window on it.
+    bool SaveScreen(const QString& name);
 
     QDir m_outDir;
+    QString m_panel;
     QStringList m_written;
     QString m_error;
 };

@@ -17,7 +17,12 @@ int main(int argc, char** argv)
         "  odometer-calibration.png  odometer calibration while measuring\n"
         "  run-results.png           the results of an acceleration run\n"
         "  new-camera.png            the new camera dialog with Image00151.png of the\n"
-        "                            current directory (nothing drawn if it is missing)\n"
+        "                            current directory (nothing drawn if it is missing:\n"
+        "                            run it in res/)\n"
+        "  fullscreen-800x480-dashboard.png, fullscreen-800x480-keypad.png,\n"
+        "  fullscreen-800x480-speed-settings.png and the same for 1024x600: the whole\n"
+        "                            screen of such a panel under verstel --fullscreen, the\n"
+        "                            dashboard alone and with two of its dialogs open\n"
         "  --version                 show the version\n"
         "  --help                    show this help\n"
         "Settings files and serial ports are not touched: the dashboard uses the default\n"
@@ -25,7 +30,7 @@ int main(int argc, char** argv)
         "Exit status: 0 written, 1 something failed, 2 wrong arguments.\n",
         true,
         [](const QDir& outDir, QStringList& written, QString& error) {
-            CShots shots{outDir};
+            CShots shots{outDir, qEnvironmentVariable(CShots::kPanelVariable)};
             const bool ok = shots.WriteAll();
             written = shots.Written();
             error = shots.Error();
