@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig  # Times New Roman and Impact stand-ins
   libgtest-dev libgmock-dev          # tests
   libbenchmark-dev                   # benchmarks
+  libx11-dev libxss-dev              # --fullscreen keeps an X11 screen on (XScreenSaverSuspend); optional
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit
   mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened
   xvfb x11-utils xdotool             # tests on a real X server: Xvfb, xev as another program, taps
