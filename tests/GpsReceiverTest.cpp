@@ -7,6 +7,12 @@
 #include <atomic>
 #include <mutex>
 #include <vector>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <ctime>
 #include <string>
@@ -328,6 +334,136 @@ TEST_F(GpsLink, WithoutALinkThePortNumberNamesTheSystemPort)
     ASSERT_TRUE(WaitUntil([&] { return !failures.Lines().empty(); }, 2s));
     m_rx.Stop();
     EXPECT_EQ(failures.Lines()[0].rfind("/dev/ttyS998: missing", 0), 0u) << failures.Lines()[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Lines a child process writes to its stderr, read as they come.
+class CChildStderr
+{
+public:
+    explicit CChildStderr(int fd)
+        : m_fd(fd)
+    {}
+    ~CChildStderr() { ::close(m_fd); }
+
+    // Waits for the next whole line; empty on time-out or end of file.
+    std::string Next(Clock::duration timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        for (;;) {
+            if (const std::size_t lf = m_buffer.find('\n'); lf != std::string::npos) {
+                std::string line = m_buffer.substr(0, lf);
+                m_buffer.erase(0, lf + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd fd{m_fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+                return {};
+            char chunk[256];
+            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+            if (n <= 0)
+                return {};
+            m_buffer.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int m_fd;
+    std::string m_buffer;
+};
+
+// What the driver reads on stderr while the device named by --gps is missing, then held by
+// another program, then forbidden, then missing again: one line per reason, naming the path the
+// user gave and the fix, however many 500 ms retries pass. Root opens a device in spite of
+// TIOCEXCL and of its permissions, so the reader runs in a child as the unprivileged user
+// nobody (65534).
+TEST(GpsFailureLines, OneLinePerReasonForAMissingBusyOrForbiddenDevice)
+{
+    CTestDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const std::string link = dir.File("gps");
+    ASSERT_EQ(::symlink(dir.File("absent").c_str(), link.c_str()), 0);
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+
+    // Held exclusively by this process, as gpsd holds a receiver; the child may open it otherwise.
+    CPtyLink busy;
+    const int held = ::open(busy.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::ioctl(held, TIOCEXCL), 0);
+    ASSERT_EQ(::chown(busy.SlaveName().c_str(), user, static_cast<gid_t>(-1)), 0);
+    // Neither the owner nor anybody else may open this one.
+    CPtyLink forbidden;
+    ASSERT_EQ(::chmod(forbidden.SlaveName().c_str(), 0), 0);
+
+    int err[2];
+    int control[2];
+    ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(control, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(control[1]);  // else the read below never sees the end
+        ::close(err[0]);
+        ::dup2(err[1], STDERR_FILENO);
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        {
+            CGpsReceiver rx;
+            rx.SetSource(link);
+            rx.Start(1, 4800, nullptr, 0);
+            // Until the parent closes its end; a parent that failed early is not waited for long.
+            pollfd end{control[0], POLLIN, 0};
+            ::poll(&end, 1, 20000);
+            rx.Stop();
+        }
+        ::_exit(0);
+    }
+    ::close(err[1]);
+    ::close(control[0]);
+    CChildStderr lines(err[0]);
+
+    // Each state lasts three retries or more; the target changes atomically.
+    const auto pointAt = [&](const std::string& target) {
+        const std::string next = link + ".new";
+        ::unlink(next.c_str());
+        ASSERT_EQ(::symlink(target.c_str(), next.c_str()), 0);
+        ASSERT_EQ(::rename(next.c_str(), link.c_str()), 0);
+    };
+    std::vector<std::string> seen;
+    seen.push_back(lines.Next(3s));
+    std::this_thread::sleep_for(1200ms);
+    pointAt(busy.SlaveName());
+    seen.push_back(lines.Next(3s));
+    std::this_thread::sleep_for(1200ms);
+    pointAt(forbidden.SlaveName());
+    seen.push_back(lines.Next(3s));
+    std::this_thread::sleep_for(1200ms);
+    pointAt(dir.File("absent"));
+    seen.push_back(lines.Next(3s));
+    std::this_thread::sleep_for(1200ms);
+    ::close(control[1]);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::close(held);
+    for (std::string rest; !(rest = lines.Next(100ms)).empty();)
+        seen.push_back(rest);
+
+    const std::string name = "GPS: " + link + ": ";
+    const std::vector<std::string> expected = {
+        name + "missing: no such device (plug the receiver in, or name its device with --gps)",
+        name + "busy: another program, such as gpsd, holds it: use --gps gpsd to share it",
+        name
+            + "permission denied: add the user to the dialout group (sudo adduser $USER dialout), then "
+              "log in again",
+        name + "missing: no such device (plug the receiver in, or name its device with --gps)",
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
