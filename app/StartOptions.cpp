@@ -1,5 +1,7 @@
 #include "app/StartOptions.h"
 
+#include "platform/GpsdLink.h"
+
 #include <QCommandLineParser>
 
 #include <charconv>
@@ -48,7 +50,8 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
     const QCommandLineOption quitAfter("quit-after", {}, "S");
     const QCommandLineOption fullScreen("fullscreen");
     const QCommandLineOption hideCursor("hide-cursor");
-    parser.addOptions({help, version, printTiles, screenshot, quitAfter, fullScreen, hideCursor});
+    const QCommandLineOption gps("gps", {}, "SOURCE");
+    parser.addOptions({help, version, printTiles, screenshot, quitAfter, fullScreen, hideCursor, gps});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -70,6 +73,19 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
         options.strScreenshot = parser.values(screenshot).constLast().toStdString();
         if (options.strScreenshot.empty()) {
             error = "--screenshot needs a file name";
+            return ParseResult::Error;
+        }
+    }
+    if (parser.isSet(gps)) {
+        options.strGps = parser.values(gps).constLast().toStdString();
+        std::string host;
+        std::string port;
+        if (options.strGps.empty()) {
+            error = "--gps needs a device path, gpsd or gpsd:HOST:PORT";
+            return ParseResult::Error;
+        }
+        if (CGpsdLink::NamesGpsd(options.strGps) && !CGpsdLink::ParseAddress(options.strGps, &host, &port)) {
+            error = "--gps " + options.strGps + ": write gpsd, or gpsd:HOST:PORT with a port from 1 to 65535";
             return ParseResult::Error;
         }
     }
@@ -96,6 +112,10 @@ std::string StartUsage()
            "directory: Verstel.ini, Warnung1.wav, Warnung2.wav, tada.wav and Image00151.png are\n"
            "found there, and port N is the link comN there when it exists, else /dev/ttyS<N-1>.\n"
            "\n"
+           "  --gps SOURCE        read the receiver from SOURCE instead of port N: a device\n"
+           "                      path (/dev/ttyACM0, /dev/serial/by-id/...), at the speed of\n"
+           "                      the settings; gpsd (localhost:2947) or gpsd:HOST:PORT to\n"
+           "                      share the receiver through gpsd\n"
            "  --fullscreen        fill the screen: the dashboard and its dialogs are enlarged\n"
            "                      by the largest factor that fits, the screen does not blank,\n"
            "                      and on a touch screen the mouse pointer is hidden\n"

@@ -13,6 +13,9 @@ struct StartOptions
     bool bPrintTiles = false;   // print every tile's text lines when the dashboard closes
     bool bFullScreen = false;   // the dashboard over the whole screen, scaled to fit it
     bool bHideCursor = false;   // no mouse pointer over verstel's windows
+    // Where the receiver is read: a device path, "gpsd" or "gpsd:HOST:PORT"; empty: the port
+    // number of the settings (comN, else /dev/ttyS<N-1>).
+    std::string strGps;
 };
 
 enum class ParseResult {

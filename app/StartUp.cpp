@@ -2,6 +2,7 @@
 
 #include "app/FullScreen.h"
 #include "app/ScreenAwake.h"
+#include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ void CloseDashboard(CVerstelDlg& dashboard)
 
 int InitInstance(const StartOptions& options)
 {
+    // Kept by the receiver across the GPS dialog's restarts: the dialog changes the baud rate.
+    theApp.m_gps.SetSource(options.strGps);
     CVerstelDlg dashboard;
     // A touch panel in full screen has no use for the pointer.
     if (options.bHideCursor || (options.bFullScreen && HasTouchScreen()))

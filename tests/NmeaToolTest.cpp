@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -82,6 +83,13 @@ TEST(NmeaTool, ExitCodesAndHelp)
         {"port and a file together", "--port 1 log", 2, "", "Usage: verstel-nmea"},
         {"baud not a number", "--port 1 --baud fast", 2, "", "Usage: verstel-nmea"},
         {"baud without port", "--baud 9600", 2, "", "Usage: verstel-nmea"},
+        {"gps without a source", "--gps", 2, "", "Usage: verstel-nmea"},
+        {"gps with an empty source", "--gps=", 2, "", "--gps needs a device path"},
+        {"gpsd without a port", "--gps gpsd:localhost", 2, "", "bad gpsd address 'gpsd:localhost'"},
+        {"gpsd with port 0", "--gps gpsd:localhost:0", 2, "", "bad gpsd address"},
+        {"gps and port together", "--gps /dev/ttyACM0 --port 1", 2, "", "--port or --gps, not both"},
+        {"gps and trip together", "--trip --gps /dev/ttyACM0", 2, "", "--trip reads a log"},
+        {"gps and a file together", "--gps /dev/ttyACM0 log", 2, "", "no FILE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -203,6 +211,82 @@ TEST(NmeaTool, PortModeRunsTheReaderUntilASignal)
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
+}
+
+// Reads lines until one holds text; every line read, that one last (none matched: it is missing).
+std::vector<std::string> ReadUntil(int fd, const std::string& text, std::string& pending)
+{
+    std::vector<std::string> lines;
+    for (std::vector<std::string> one; (one = ReadLines(fd, 1, pending)).size() == 1;) {
+        lines.push_back(one[0]);
+        if (one[0].find(text) != std::string::npos)
+            break;
+    }
+    return lines;
+}
+
+// A receiver by its path (a name that stands for /dev/ttyACM0): fixes arrive; when the device
+// goes and comes back under the same name, the reader recovers, and stderr says once what is
+// missing.
+TEST(NmeaTool, GpsByPathReadsTheDeviceAndRecoversWhenItComesBack)
+{
+    CTempWorkDir dir;
+    const std::string path = dir.File("ttyACM0");
+    auto pty = std::make_unique<CPty>();
+    dir.Link("ttyACM0", pty->SlaveName());
+    int out[2];
+    int err[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (const int fd : {out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        ::execl(kTool, kTool, "--gps", path.c_str(), "--baud", "9600", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    std::string pending;
+    ASSERT_FALSE(ReadUntil(out[0], "Ожидание сигнала GPS.", pending).empty());
+    pty->Write(kRmc + "\r\n");
+    std::vector<std::string> lines = ReadLines(out[0], 1, pending);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, lines[0].rfind(",\"t_ms\":")) + "}", kRmcJson);
+
+    // Unplugged: the name goes first, then the device.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    pty.reset();
+    lines = ReadUntil(out[0], "Ошибка открытия порта.", pending);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(ReadLines(out[0], 2, pending).size(), 2u);  // a second and a third retry
+
+    CPty replacement;
+    dir.Link("ttyACM0", replacement.SlaveName());
+    lines = ReadUntil(out[0], "Ожидание сигнала GPS.", pending);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_NE(lines.back().find("Ожидание сигнала GPS."), std::string::npos);
+    replacement.Write(kRmc + "\r\n");
+    lines = ReadLines(out[0], 1, pending);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, lines[0].rfind(",\"t_ms\":")) + "}", kRmcJson);
+
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(out[0]);
+    std::string errText;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        errText.append(buffer, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    EXPECT_EQ(errText,
+              "GPS: " + path
+                  + ": missing: no such device (plug the receiver in, or name its device with --gps)\n");
 }
 
 }  // namespace

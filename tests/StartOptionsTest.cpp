@@ -87,6 +87,12 @@ TEST(StartOptionsTest, RefusedInput)
         {"quit-after NaN", {"--quit-after", "nan"}, "--quit-after"},
         {"quit-after empty after '='", {"--quit-after="}, "--quit-after"},
         {"screenshot empty after '='", {"--screenshot="}, "--screenshot"},
+        {"gps without a source", {"--gps"}, "--gps"},
+        {"gps with an empty source", {"--gps="}, "--gps"},
+        {"gpsd without a port", {"--gps", "gpsd:localhost"}, "gpsd:HOST:PORT"},
+        {"gpsd with port 0", {"--gps", "gpsd:localhost:0"}, "gpsd:localhost:0"},
+        {"gpsd with a port beyond 65535", {"--gps", "gpsd:localhost:65536"}, "65535"},
+        {"gpsd without a host", {"--gps", "gpsd::2947"}, "gpsd::2947"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -122,11 +128,39 @@ TEST(StartOptionsTest, FullScreenAndHiddenCursorAreSeparateChoices)
     }
 }
 
+TEST(StartOptionsTest, GpsSourceIsKeptAsGiven)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<const char*> args;
+        const char* source;
+    };
+    const Row rows[] = {
+        {"none: the port number of the settings", {}, ""},
+        {"a device path", {"--gps", "/dev/ttyACM0"}, "/dev/ttyACM0"},
+        {"a stable name after '='",
+         {"--gps=/dev/serial/by-id/usb-u-blox_GNSS-if00"},
+         "/dev/serial/by-id/usb-u-blox_GNSS-if00"},
+        {"gpsd on this machine", {"--gps", "gpsd"}, "gpsd"},
+        {"gpsd elsewhere", {"--gps", "gpsd:192.168.1.5:2947"}, "gpsd:192.168.1.5:2947"},
+        {"gpsd on an IPv6 address", {"--gps", "gpsd:[::1]:2947"}, "gpsd:[::1]:2947"},
+        {"the last one wins", {"--gps", "/dev/ttyUSB0", "--gps", "gpsd"}, "gpsd"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartOptions options;
+        std::string error;
+        ASSERT_EQ(Parse(row.args, options, error), ParseResult::Ok) << error;
+        EXPECT_EQ(options.strGps, row.source);
+    }
+}
+
 TEST(StartOptionsTest, UsageNamesEveryOption)
 {
     const std::string usage = StartUsage();
     for (const char* option : {"--quit-after", "--screenshot", "--print-tiles", "--fullscreen",
-                               "--hide-cursor", "--version", "--help", "-platform"}) {
+                               "--hide-cursor", "--gps", "--version", "--help", "-platform"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(usage.find(option), std::string::npos);
     }

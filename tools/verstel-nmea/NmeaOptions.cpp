@@ -1,5 +1,6 @@
 #include "NmeaOptions.h"
 
+#include "platform/GpsdLink.h"
 #include "tools/common/GetoptRefusal.h"
 
 #include <charconv>
@@ -26,9 +27,9 @@ void Fail(std::string& strError, const std::string& message)
 void CheckMode(const NmeaOptions& o, bool bBaud, std::string& strError)
 {
     if (o.mode == NmeaOptions::Mode::Port && (o.bAddCr || !o.strPath.empty()))
-        Fail(strError, "--port reads a port, not a file: no FILE and no --add-cr");
+        Fail(strError, "--port and --gps read a receiver, not a file: no FILE and no --add-cr");
     if (o.mode != NmeaOptions::Mode::Port && bBaud)
-        Fail(strError, "--baud goes with --port");
+        Fail(strError, "--baud goes with --port or --gps");
 }
 
 }  // namespace
@@ -40,16 +41,14 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
         kPort,
         kBaud,
         kTrip,
+        kGps,
         kVersion
     };
     static const option kOptions[] = {
-        {"add-cr", no_argument, nullptr, kAddCr},
-        {"port", required_argument, nullptr, kPort},
-        {"baud", required_argument, nullptr, kBaud},
-        {"trip", no_argument, nullptr, kTrip},
-        {"version", no_argument, nullptr, kVersion},
-        {"help", no_argument, nullptr, 'h'},
-        {nullptr, 0, nullptr, 0},
+        {"add-cr", no_argument, nullptr, kAddCr},    {"port", required_argument, nullptr, kPort},
+        {"baud", required_argument, nullptr, kBaud}, {"gps", required_argument, nullptr, kGps},
+        {"trip", no_argument, nullptr, kTrip},       {"version", no_argument, nullptr, kVersion},
+        {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0},
     };
     strError.clear();
     bool bHelp = false;
@@ -57,6 +56,7 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
     bool bTrip = false;
     bool bPort = false;
     bool bBaud = false;
+    bool bGps = false;
     // Messages are ours; 0 starts getopt afresh.
     opterr = 0;
     optind = 0;
@@ -76,6 +76,17 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
             if (!ParseInt(optarg, &o.nBaud))
                 Fail(strError, "bad speed '" + std::string(optarg) + "'");
             break;
+        case kGps: {
+            bGps = true;
+            o.strGps = optarg;
+            std::string host;
+            std::string port;
+            if (o.strGps.empty())
+                Fail(strError, "--gps needs a device path, gpsd or gpsd:HOST:PORT");
+            else if (CGpsdLink::NamesGpsd(o.strGps) && !CGpsdLink::ParseAddress(o.strGps, &host, &port))
+                Fail(strError, "bad gpsd address '" + o.strGps + "': write gpsd, or gpsd:HOST:PORT");
+            break;
+        }
         default: Fail(strError, GetoptRefusal(c, argv[optind - 1])); break;
         }
     }
@@ -83,8 +94,11 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
         o.strPath = argv[optind++];
     if (optind < argc)
         Fail(strError, "one FILE only, not also '" + std::string(argv[optind]) + "'");
-    if (bTrip && bPort)
+    if (bTrip && (bPort || bGps))
         Fail(strError, "--trip reads a log, not a port");
+    if (bPort && bGps)
+        Fail(strError, "--port or --gps, not both");
+    bPort = bPort || bGps;
     o.mode = bHelp ? NmeaOptions::Mode::Help
         : bVersion ? NmeaOptions::Mode::Version
         : bTrip    ? NmeaOptions::Mode::Trip

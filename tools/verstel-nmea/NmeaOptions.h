@@ -17,6 +17,7 @@ struct NmeaOptions
     std::string strPath;  // File and Trip: the log; empty or "-" for stdin
     int nPort = 1;        // Port
     int nBaud = 4800;     // Port
+    std::string strGps;   // Port: a device path or gpsd[:HOST:PORT] instead of nPort; empty: nPort
 };
 
 // Reads the command line with getopt_long; false with a message in strError on a usage error.

@@ -1,4 +1,5 @@
-// verstel-nmea --port N [--baud B]: the real reader thread on a port; the main thread plays
+// verstel-nmea --port N | --gps SOURCE [--baud B]: the real reader thread on a port, a device
+// path or gpsd; the main thread plays
 // the dashboard, taking each notification off a queue and reading the receiver under its lock.
 #include "FixJson.h"
 #include "Modes.h"
@@ -88,6 +89,7 @@ int RunPortMode(const NmeaOptions& options)
         sigwait(&signals, &signal);
         queue.Quit();
     });
+    receiver.SetSource(options.strGps);
     receiver.Start(options.nPort, options.nBaud, &queue, WM_GPSDATA);
 
     const auto printAll = [&queue, &receiver] {
