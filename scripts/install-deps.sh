@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev          # tests
   libbenchmark-dev                   # benchmarks
   libx11-dev libxss-dev              # --fullscreen keeps an X11 screen on (XScreenSaverSuspend); optional
+  gpsd                               # tests of --gps gpsd (each starts and stops its own); optional to run
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit
   mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened
   xvfb x11-utils xdotool             # tests on a real X server: Xvfb, xev as another program, taps

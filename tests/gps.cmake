@@ -32,3 +32,9 @@ foreach(log IN LISTS receiver_logs)
   add_test(NAME NmeaLog.${name} COMMAND verstel-nmea --add-cr ${log})
   set_tests_properties(NmeaLog.${name} PROPERTIES LABELS link)
 endforeach()
+
+# A real gpsd as the source: the reader, verstel-nmea and the dashboard (skipped without gpsd).
+verstel_add_test(GpsdSourceTest SOURCES GpsdSourceTest.cpp LIBS verstel_gps_test_support LABELS link)
+target_compile_definitions(GpsdSourceTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>"
+  VERSTEL_PATH="$<TARGET_FILE:verstel>")
+add_dependencies(GpsdSourceTest verstel-nmea verstel)
