@@ -63,16 +63,17 @@ TEST(SerialPort, OpenResults)
         int port;
         int baud;
         int result;
+        const char* failure;  // how Failure() starts; empty after success
     };
     const Row rows[] = {
-        {"pty at 4800", 1, 4800, 0},
-        {"pty at 115200", 1, 115200, 0},
-        {"pty at a non-standard 250000", 1, 250000, 0},
-        {"device missing", 2, 4800, -1},
-        {"port of four digits", 1000, 4800, -1},
-        {"not a terminal: settings cannot be read", 3, 4800, -2},
-        {"speed 0 cannot be set", 1, 0, -3},
-        {"negative speed cannot be set", 1, -9600, -3},
+        {"pty at 4800", 1, 4800, 0, ""},
+        {"pty at 115200", 1, 115200, 0, ""},
+        {"pty at a non-standard 250000", 1, 250000, 0, ""},
+        {"device missing", 2, 4800, -1, "com2: missing: no such device"},
+        {"port of four digits", 1000, 4800, -1, "port 1000: missing"},
+        {"not a terminal: settings cannot be read", 3, 4800, -2, "com3: not a serial port"},
+        {"speed 0 cannot be set", 1, 0, -3, "com1: the speed of 0 baud cannot be set"},
+        {"negative speed cannot be set", 1, -9600, -3, "com1: the speed of -9600 baud cannot be set"},
     };
     CSerialPort port;
     const int fds = CountOpenFds();
@@ -81,9 +82,25 @@ TEST(SerialPort, OpenResults)
         ASSERT_EQ(port.Open(1, 4800), 0);  // open before: every failure must leave it closed
         EXPECT_EQ(port.Open(row.port, row.baud), row.result);
         EXPECT_EQ(port.IsOpen(), row.result == 0);
+        const std::string failure = port.Failure();
+        EXPECT_EQ(failure.rfind(row.failure, 0), 0u) << failure;
+        EXPECT_EQ(failure.empty(), row.result == 0) << failure;
     }
     port.Close();
     EXPECT_EQ(CountOpenFds(), fds);
+}
+
+// A device by its path opens as the port number's mapping does, at the speed given.
+TEST(SerialPort, OpensADeviceByItsPath)
+{
+    CPty pty;
+    CSerialPort port;
+    ASSERT_EQ(port.Open(pty.SlaveName(), 9600), 0);
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.Failure(), "");
+    EXPECT_EQ(port.Open("/nonexistent/ttyACM0", 9600), -1);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.LastErrno(), ENOENT);
 }
 
 TEST(SerialPort, RawExclusiveAndAnyBaudRate)
