@@ -18,3 +18,9 @@ add_dependencies(VerstelProgramTest verstel verstel-gpssim)
 # The taps need Xvfb and xdotool: skipped when they are missing.
 verstel_add_test(FullScreenTest SOURCES FullScreenTest.cpp XvfbDisplay.cpp
   LIBS verstel_full_screen verstel_dashboard verstel_dialogs Qt6::Test LABELS dashboard)
+# Needs Xvfb and libXss (as verstel's screen-saver suspension does).
+pkg_check_modules(XSS_TEST IMPORTED_TARGET x11 xscrnsaver)
+if(XSS_TEST_FOUND)
+  verstel_add_test(ScreenAwakeTest SOURCES ScreenAwakeTest.cpp XvfbDisplay.cpp
+    LIBS verstel_full_screen PkgConfig::XSS_TEST Qt6::Test LABELS dashboard)
+endif()
