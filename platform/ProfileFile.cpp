@@ -326,8 +326,7 @@ enum class ReadResult {
 // swapped in between.
 ReadResult ReadAll(const std::string& path, std::string& bytes)
 {
-    struct stat st
-    {};
+    struct stat st = {};
     if (stat(path.c_str(), &st) != 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     if (!S_ISREG(st.st_mode))
@@ -385,8 +384,7 @@ mode_t NewFileMode()
 std::string ResolveLinks(std::string path)
 {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st
-        {};
+        struct stat st = {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
         std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
@@ -450,8 +448,7 @@ bool WriteInPlace(const std::string& path, std::string_view data, std::string_vi
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st
-    {};
+    struct stat st = {};
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
         ok = WriteAll(fd, data) && ftruncate(fd, static_cast<off_t>(data.size())) == 0 && fsync(fd) == 0;
@@ -498,8 +495,7 @@ bool CProfileFile::WriteString(std::string_view section, std::string_view key, s
     const std::string target = ResolveLinks(m_strPath);
     if (target.empty())
         return false;
-    struct stat st
-    {};
+    struct stat st = {};
     const bool exists = stat(target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT)
         return false;

@@ -170,8 +170,7 @@ TEST(ProfileFileTest, OnlyRegularFilesAreReadOrWritten)
             return readDefault && !written ? 0 : 1;
         });
         EXPECT_EQ(rc, 0) << "-1: hung, 1: read something or reported a write";
-        struct stat st
-        {};
+        struct stat st = {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & S_IFMT, c.type);
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
@@ -301,8 +300,7 @@ TEST(ProfileFileTest, ReadOnlyDirectoryWritesTheFileInPlace)
         SCOPED_TRACE(c.name);
         CTestDir dir;
         const std::string path = dir.File("Verstel.ini");
-        struct stat st
-        {};
+        struct stat st = {};
         if (c.mode) {
             WriteBytes(path, before);
             chmod(path.c_str(), *c.mode);
@@ -324,8 +322,7 @@ TEST(ProfileFileTest, ReadOnlyDirectoryWritesTheFileInPlace)
             continue;
         }
         EXPECT_EQ(ReadBytes(path), c.written ? after : before);
-        struct stat now
-        {};
+        struct stat now = {};
         ASSERT_EQ(stat(path.c_str(), &now), 0);
         EXPECT_EQ(now.st_ino, st.st_ino);
         EXPECT_EQ(now.st_mode, st.st_mode);
@@ -381,11 +378,11 @@ TEST(ProfileFileTest, WritesThroughSymbolicLinks)
         if (c.target) {
             EXPECT_EQ(ReadBytes(target), "[Config]\nGPS=3,9600\n");
             EXPECT_EQ(file.GetString("Config", "GPS", "none"), "3,9600");
-            struct stat st
-            {};
+            struct stat st = {};
             stat(target.c_str(), &st);
-            if (c.targetExists)
+            if (c.targetExists) {
                 EXPECT_EQ(st.st_mode & 07777, 0640u);
+            }
         }
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
         EXPECT_FALSE(std::filesystem::exists(dir.File("other/real.ini.tmp")));

@@ -63,8 +63,7 @@ CPtyLink::~CPtyLink()
 bool CPtyLink::LinkAs(const std::string& strDir, int nPort)
 {
     const std::string strLink = strDir + "/com" + std::to_string(nPort);
-    struct stat st
-    {};
+    struct stat st = {};
     if (lstat(strLink.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
         m_strError = strLink + " exists and is not a symbolic link";
         return false;
