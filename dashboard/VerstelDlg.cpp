@@ -256,8 +256,10 @@ bool CVerstelDlg::event(QEvent* event)
     // Cleared before the values are read: whatever the reader stores from now on posts anew.
     m_bPending[PendingSlot(kind)].store(false);
     OnGpsData(kind);
-    // The tiles it changed have asked for a paint: paint them now, together, in one flush.
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    // The tiles it changed have asked for a paint. Every notification changes the status tile;
+    // painting it now paints all that is waiting in the window with it, in one flush (without
+    // handing over posted events here, which would let a flood keep this handler looping).
+    m_btnStatus.repaint();
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 // Client sizes of the templates' dialog units in their 8-point font (6 x 13 base units).
@@ -106,7 +108,18 @@ void CMyDialog::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    painter.fillRect(rect(), m_brush);
+    // Only what is to be painted, in bands of a few rows: Qt's raster engine hands a fill
+    // through a shaped clip of about 96 rows or more to its thread pool (same pixels either way).
+    // A scaled window is filled in one piece, as scaling samples across the band edges.
+    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
+        painter.fillRect(rect(), m_brush);
+        return;
+    }
+    constexpr int kBand = 48;
+    for (const QRect& r : event->region()) {
+        for (int y = r.top(); y <= r.bottom(); y += kBand)
+            painter.fillRect(QRect(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y)), m_brush);
+    }
 }
 
 void CMyDialog::closeEvent(QCloseEvent* event)

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr qsizetype kMaxPiece = 255;
+// Rows of the picture copied by one drawImage in a paint (see DrawItem).
+constexpr int kPaintBand = 48;
 // Room for 30 characters and the terminator.
 constexpr int kFaceRoom = 31;
 
@@ -240,7 +242,14 @@ void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
     EnsureLook(look);
     painter.save();
     painter.setClipRegion(m_hRgn);
-    painter.drawImage(0, 0, LookPicture(look));
+    // Qt's raster engine hands a copy through a shaped clip to its thread pool once the copy
+    // covers about 96 rows; in bands of fewer rows it stays on this thread (same pixels). A
+    // scaled window is drawn in one piece, as scaling samples across the band edges.
+    const QImage& picture = LookPicture(look);
+    const int band
+        = painter.deviceTransform().type() <= QTransform::TxTranslate ? kPaintBand : picture.height();
+    for (int y = 0; y < picture.height(); y += band)
+        painter.drawImage(QPoint(0, y), picture, QRect(0, y, picture.width(), band));
     painter.restore();
 }
 
