@@ -12,8 +12,8 @@ packages=(
   libx11-dev libxss-dev              # --fullscreen keeps an X11 screen on (XScreenSaverSuspend); optional
   gpsd                               # tests of --gps gpsd (each starts and stops its own); optional to run
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit
-  mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened
-  xvfb x11-utils xdotool             # tests on a real X server: Xvfb, xev as another program, taps
+  mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened; bench/xvfb-cpu.sh --strace
+  xvfb x11-utils xdotool             # tests on a real X server: Xvfb, xev as another program, taps; bench/xvfb-cpu.sh
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -1,0 +1,89 @@
+#!/bin/sh
+# CPU cost of the real program per GPS fix: verstel on its own Xvfb display, fed through a
+# pseudo-terminal by verstel-gpssim's scripted drive at 10 fixes a second (GGA, RMC and VTG at
+# 115200 baud). After a warm-up, the process's utime + stime (/proc/PID/stat) over a fixed
+# time is divided by the fixes sent in it. A benchmark, not a test: it reports, it judges nothing.
+#
+#   bench/xvfb-cpu.sh BUILD_DIR [SECONDS] [--strace]
+#
+# BUILD_DIR holds bin/verstel and bin/verstel-gpssim. SECONDS (default 60) is the measured
+# span. With --strace, the same span is also run under `strace -c -f -p PID` and the system
+# calls per second are printed. Needs Xvfb (Debian package xvfb) and, for --strace, strace.
+set -eu
+
+usage() {
+    echo "usage: $0 BUILD_DIR [SECONDS] [--strace]" >&2
+    exit 2
+}
+
+[ $# -ge 1 ] || usage
+build=$(cd "$1" && pwd)
+seconds=${2:-60}
+trace=no
+[ "${3:-}" = "--strace" ] && trace=yes
+case $seconds in '' | *[!0-9]*) usage ;; esac
+rate=10
+warmup=3
+
+for tool in "$build/bin/verstel" "$build/bin/verstel-gpssim"; do
+    [ -x "$tool" ] || { echo "$0: $tool is missing" >&2; exit 1; }
+done
+command -v Xvfb > /dev/null || { echo "$0: Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
+[ $trace = no ] || command -v strace > /dev/null || { echo "$0: strace is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid= sim_pid= app_pid=
+cleanup() {
+    for pid in $app_pid $sim_pid $xvfb_pid; do
+        kill "$pid" 2> /dev/null || true
+    done
+    wait 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# A free display number: the first without a lock file.
+display=99
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+done
+
+printf '[Config]\r\nGPS=1,115200\r\n' > "$work/Verstel.ini"
+"$build/bin/verstel-gpssim" --dir "$work" --port 1 --baud 115200 --rate $rate --loop --wait \
+    > "$work/sim.log" 2>&1 &
+sim_pid=$!
+sleep 0.3
+(cd "$work" && exec "$build/bin/verstel" -display ":$display") > "$work/verstel.log" 2>&1 &
+app_pid=$!
+
+# utime + stime of the process, all its threads, in clock ticks.
+ticks() {
+    awk '{ print $14 + $15 }' "/proc/$app_pid/stat"
+}
+
+sleep $warmup
+kill -0 $app_pid 2> /dev/null || { cat "$work/verstel.log" >&2; exit 1; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep "$seconds"
+after=$(ticks)
+fixes=$((seconds * rate))
+awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" -v f=$fixes 'BEGIN {
+    cpu = t / hz
+    printf "verstel on Xvfb, %d s at 10 Hz (%d fixes): %.2f CPU s, %.3f ms per fix, %.2f %% of a core\n",
+           s, f, cpu, 1000 * cpu / f, 100 * cpu / s
+}'
+
+if [ $trace = yes ]; then
+    timeout -s INT "$seconds" strace -c -f -p $app_pid -o "$work/strace.txt" > /dev/null 2>&1 || true
+    echo "system calls per second over $seconds s (strace -c -f):"
+    awk -v s="$seconds" '
+        $1 ~ /^-/ { next }
+        $NF == "total" { printf "  total %.0f/s\n", $(NF-2) / s; next }
+        NF >= 5 && $1 ~ /^[0-9.]+$/ { printf "  %-16s %8.1f/s\n", $NF, $4 / s }
+    ' "$work/strace.txt"
+fi
