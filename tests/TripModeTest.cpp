@@ -279,8 +279,9 @@ TEST(TripModeTest, ShortDrivesGiveWhatTheDriverMustSee)
             const double km = std::stod(Field(line, "odo_km"));
             EXPECT_GE(km, previousKm) << line;
             // An RMC that brought no new fix (V) shows the last fix's time: no distance for it.
-            if (Field(line, "time") == previousTime)
+            if (Field(line, "time") == previousTime) {
                 EXPECT_EQ(km, previousKm) << line;
+            }
             EXPECT_GE(std::stod(Field(line, "elapsed_s")), 0.0) << line;
             EXPECT_GE(std::stod(Field(line, "best_speed_s")), 0.0) << line;
             EXPECT_GE(std::stod(Field(line, "best_distance_s")), 0.0) << line;
