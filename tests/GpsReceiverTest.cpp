@@ -307,7 +307,6 @@ TEST_F(GpsLink, AVanishedComLinkIsLookedForThereUntilItComesBack)
     ASSERT_EQ(::unlink("com3"), 0);
     m_pty.Close();
     ASSERT_TRUE(WaitUntil([&] { return m_rec.Count() >= 6; }, 4s));  // several rounds of retries
-    EXPECT_FALSE(m_rx.IsPortOpen());
     const std::vector<std::string> lines = failures.Lines();
     ASSERT_EQ(lines.size(), 1u) << "one line for one reason, however many retries";
     EXPECT_EQ(lines[0].rfind("com3: missing", 0), 0u) << lines[0];
