@@ -1,6 +1,6 @@
 // One second of a 10 Hz receiver as the dashboard meets it: ten GGA, RMC and VTG sentences
 // fed byte by byte through the receiver's line assembly and decoding, each handled by the
-// dashboard with every changed tile re-rendered and repainted at once.
+// dashboard as its notification event, with what it changed painted before the next one.
 #include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
 #include "gps/NmeaChecksum.h"
@@ -37,7 +37,12 @@ public:
     explicit Feeder(CVerstelDlg& dlg)
         : m_dlg(dlg)
     {}
-    void PostGpsData(unsigned, int kind) override { m_dlg.OnGpsData(kind); }
+    void PostGpsData(unsigned msg, int kind) override
+    {
+        // The event the reader posts, handed over at once: handling and painting included.
+        CGpsDataEvent event(msg, kind);
+        QCoreApplication::sendEvent(&m_dlg, &event);
+    }
 
 private:
     CVerstelDlg& m_dlg;
