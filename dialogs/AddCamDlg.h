@@ -4,8 +4,8 @@
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
 
-// "Новая камера": a title, the picture Image00151.png of the working directory and two
-// buttons that only close it. It collects and stores nothing.
+// "Новая камера": a title, the picture Image00151.png (of the working directory, else the
+// installed one) and two buttons that only close it. It collects and stores nothing.
 class CAddCamDlg : public CMyDialog
 {
     Q_OBJECT

@@ -85,8 +85,10 @@ protected:
 
     void TearDown() override
     {
-        m_dlg.reset();
+        // Stopped first: the reader calls the dashboard until then, and the dashboard's most
+        // derived part goes first when it is destroyed.
         theApp.m_gps.Stop();
+        m_dlg.reset();
         m_pty.reset();
         m_dir.reset();
     }
