@@ -1,8 +1,10 @@
 // The receiver's bytes through a real gpsd (Debian's package), started here on a private port
 // and control socket and fed from a pseudo-terminal: the reader, verstel-nmea and the dashboard
 // read the fixes while another client shares them; gpsd stopping gives the opening error every
-// 500 ms and its restart recovers. Skipped, with a message, where gpsd is not installed.
+// 500 ms and its restart recovers. Skipped, with a message, where gpsd is not installed; the
+// protocol itself is also checked against a gpsd played by the test, which always runs.
 #include "GpsTestSupport.h"
+#include "platform/GpsdLink.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +331,61 @@ TEST_F(GpsdSource, TheDashboardShowsTheFixes)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // The speed tile (1008) shows 10 knots in km/h.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1008\t18.5"), lines.end());
+}
+
+// gpsd's side played by this test on a loopback socket: the request Verstel sends, and its JSON
+// replies dropped wherever the reads split them, the sentences kept byte for byte.
+TEST(GpsdLink, AsksForNmeaAndDropsJsonRepliesSplitAcrossReads)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    CGpsdLink link;
+    ASSERT_EQ(link.Open("gpsd:127.0.0.1:" + std::to_string(ntohs(address.sin_port))), 0);
+    EXPECT_EQ(link.Failure(), "");
+    const int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(server, 0);
+    char request[128] = {};
+    ASSERT_GT(::recv(server, request, sizeof request - 1, 0), 0);
+    EXPECT_STREQ(request, "?WATCH={\"enable\":true,\"nmea\":true};\n");
+
+    const std::vector<std::string> pieces = {
+        "{\"class\":\"VERSION\",\"release\":\"3.22\"}\r\n" + kGga.substr(0, 10),
+        kGga.substr(10) + "{\"class\":\"DEVI",
+        "CES\",\"devices\":[]}\r",
+        "\n" + kRmc,
+        "{\"class\":\"WATCH\"}\r\n",
+    };
+    std::string received;
+    for (const std::string& piece : pieces) {
+        ASSERT_EQ(::send(server, piece.data(), piece.size(), 0), static_cast<ssize_t>(piece.size()));
+        std::this_thread::sleep_for(20ms);  // one read per piece
+        std::uint8_t buffer[256];
+        std::size_t count = 0;
+        const IGpsSource::ReadResult result = link.Read(buffer, sizeof buffer, &count);
+        ASSERT_TRUE(result == IGpsSource::ReadResult::Byte || result == IGpsSource::ReadResult::NoByte);
+        received.append(reinterpret_cast<const char*>(buffer), count);
+    }
+    EXPECT_EQ(received, kGga + kRmc);
+
+    // gpsd going away is the end of the source, as an unplugged device is.
+    ::close(server);
+    std::uint8_t byte = 0;
+    std::size_t count = 0;
+    EXPECT_EQ(link.Read(&byte, 1, &count), IGpsSource::ReadResult::DeviceError);
+    ::close(listener);
+    link.Close();
+    EXPECT_EQ(link.Open("gpsd:127.0.0.1:" + std::to_string(ntohs(address.sin_port))), -1);
+    EXPECT_EQ(link.Failure(),
+              "gpsd 127.0.0.1:" + std::to_string(ntohs(address.sin_port))
+                  + ": not reachable: connection refused (is gpsd running? start it, or check "
+                    "the address)");
 }
 
 }  // namespace
