@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,14 +33,11 @@ bool IsPort(const std::string& text)
 
 }  // namespace
 
-CGpsdLink::CGpsdLink()
-    : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-{}
+CGpsdLink::CGpsdLink() = default;
 
 CGpsdLink::~CGpsdLink()
 {
     Close();
-    CloseFd(m_wakeFd);
 }
 
 bool CGpsdLink::NamesGpsd(const std::string& source)
@@ -115,8 +111,8 @@ bool CGpsdLink::Connect(const std::string& host, const std::string& port)
             CloseFd(m_fd);
             continue;
         }
-        pollfd fds[2] = {{m_fd, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
-        const int r = ::poll(fds, m_wakeFd >= 0 ? 2 : 1, kConnectTimeoutMs);
+        pollfd fds[2] = {{m_fd, POLLOUT, 0}, {m_wake.Fd(), POLLIN, 0}};
+        const int r = ::poll(fds, m_wake.Fd() >= 0 ? 2 : 1, kConnectTimeoutMs);
         socklen_t length = sizeof error;
         if (r <= 0 || (fds[1].revents & POLLIN))
             error = r == 0 ? ETIMEDOUT : EINTR;
@@ -159,9 +155,9 @@ CGpsdLink::ReadResult CGpsdLink::Read(std::uint8_t* buffer, std::size_t size, st
         return ReadResult::DeviceError;
     if (size == 0)
         return ReadResult::NoByte;
-    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
-    const int nfds = m_wakeFd >= 0 ? 2 : 1;
-    const int r = ::poll(fds, nfds, m_wakeFd >= 0 ? -1 : 50);
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake.Fd(), POLLIN, 0}};
+    const int nfds = m_wake.Fd() >= 0 ? 2 : 1;
+    const int r = ::poll(fds, nfds, m_wake.Fd() >= 0 ? -1 : 50);
     if (r < 0)
         return errno == EINTR ? ReadResult::NoByte : ReadResult::DeviceError;
     if (nfds == 2 && (fds[1].revents & POLLIN))
@@ -199,16 +195,10 @@ std::size_t CGpsdLink::DropJson(std::uint8_t* buffer, std::size_t count)
 
 void CGpsdLink::Interrupt()
 {
-    if (m_wakeFd >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
-    }
+    m_wake.Signal();
 }
 
 void CGpsdLink::ClearInterrupt()
 {
-    if (m_wakeFd >= 0) {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
-    }
+    m_wake.Clear();
 }

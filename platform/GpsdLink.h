@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/GpsSource.h"
+#include "platform/WakeFd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,7 @@ private:
     std::size_t DropJson(std::uint8_t* buffer, std::size_t count);
 
     int m_fd = -1;
-    int m_wakeFd = -1;  // eventfd, lives as long as the object
+    CWakeFd m_wake;  // wakes a waiting Read for Interrupt
     bool m_bLineStart = true;
     bool m_bInJson = false;    // inside one of gpsd's JSON lines, dropped up to its LF
     std::string m_strAddress;  // HOST:PORT of the last Open

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,14 +39,11 @@ void MakeRaw(termios2& t, int baud)
 
 }  // namespace
 
-CSerialPort::CSerialPort()
-    : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-{}
+CSerialPort::CSerialPort() = default;
 
 CSerialPort::~CSerialPort()
 {
     Close();
-    CloseFd(m_wakeFd);
 }
 
 bool CSerialPort::DeviceName(int port, std::string* name)
@@ -169,10 +165,10 @@ CSerialPort::ReadResult CSerialPort::Read(std::uint8_t* buffer, std::size_t size
         return m_fd < 0 ? ReadResult::DeviceError : ReadResult::NoByte;
     // Wait first, then take everything that is there: one poll and one read per burst of
     // bytes, rather than a read per byte.
-    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake.Fd(), POLLIN, 0}};
     // Without an eventfd (descriptors exhausted) fall back to short waits so Stop still works.
-    const int nfds = m_wakeFd >= 0 ? 2 : 1;
-    const int r = ::poll(fds, nfds, m_wakeFd >= 0 ? -1 : 50);
+    const int nfds = m_wake.Fd() >= 0 ? 2 : 1;
+    const int r = ::poll(fds, nfds, m_wake.Fd() >= 0 ? -1 : 50);
     if (r < 0)
         return errno == EINTR ? ReadResult::NoByte : ReadResult::DeviceError;
     if (nfds == 2 && (fds[1].revents & POLLIN))
@@ -193,16 +189,10 @@ CSerialPort::ReadResult CSerialPort::ReadByte(std::uint8_t* byte)
 
 void CSerialPort::Interrupt()
 {
-    if (m_wakeFd >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
-    }
+    m_wake.Signal();
 }
 
 void CSerialPort::ClearInterrupt()
 {
-    if (m_wakeFd >= 0) {
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
-    }
+    m_wake.Clear();
 }

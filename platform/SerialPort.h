@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/GpsSource.h"
+#include "platform/WakeFd.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,7 @@ private:
     int Fail(int result);
 
     int m_fd = -1;
-    int m_wakeFd = -1;  // eventfd, lives as long as the object
+    CWakeFd m_wake;  // wakes a waiting Read for Interrupt
     // The last Open: the device tried, its baud rate, its result (0, -1, -2, -3) and errno.
     std::string m_strPath;
     int m_nBaud = 0;

@@ -3,13 +3,13 @@
 // private Xvfb) reaching the right tiles and keypad keys.
 #include "TestDashboard.h"
 #include "XvfbDisplay.h"
+#include "WaitFor.h"
 
 #include "app/FullScreen.h"
 #include "app/VerstelApp.h"
 #include "dialogs/NumPadDlg.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
 // A port with neither a comN link nor a device: the dashboard's reader reports it and stops.
 constexpr int kNoPort = 90;
 
@@ -43,18 +42,6 @@ const Panel kPanels[] = {{"p800x480", 800, 480}, {"p1024x600", 1024, 600}};
 double FactorFor(const Panel& panel)
 {
     return std::min(panel.width / 738.0, panel.height / 333.0);
-}
-
-bool WaitFor(const std::function<bool()>& cond)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() > kWaitMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 // Records the commands of its tiles instead of acting on them: a tap opens nothing.

@@ -3,12 +3,12 @@
 // xdotool as the finger; skipped with a message when those are missing.
 #include "UiTestSupport.h"
 #include "XvfbDisplay.h"
+#include "WaitFor.h"
 
 #include "ui/ButtonRegion.h"
 #include "ui/UniButton.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -22,7 +22,6 @@ using namespace uitest;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
 constexpr int kRounds = 10;
 
 XvfbDisplay* g_display = nullptr;
@@ -64,19 +63,6 @@ private:
 };
 
 const ::testing::Environment* const kXEnvironment = ::testing::AddGlobalTestEnvironment(new XEnvironment);
-
-// Runs the event loop until cond holds; false after kWaitMs.
-bool WaitFor(const std::function<bool()>& cond)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() > kWaitMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // Runs xdotool on the test's display; Qt keeps handling its events meanwhile.
 bool XDoTool(const QStringList& arguments)
