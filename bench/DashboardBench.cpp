@@ -1,6 +1,7 @@
 // One second of a 10 Hz receiver as the dashboard meets it: ten GGA, RMC and VTG sentences
 // fed byte by byte through the receiver's line assembly and decoding, each handled by the
 // dashboard as its notification event, with what it changed painted before the next one.
+#include "bench/QtBenchmarkMain.h"
 #include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
 #include "gps/NmeaChecksum.h"
@@ -79,15 +80,7 @@ BENCHMARK(BM_DashboardOneSecondAt10Hz)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // No port of this machine is opened: port 999 names a device that does not exist.
     theApp.m_nComPort = 999;
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Rendering the four looks of a dashboard tile (once per value change) and painting one
 // (on every paint request).
+#include "bench/QtBenchmarkMain.h"
 #include "platform/SharedFonts.h"
 #include "platform/TileColours.h"
 #include "ui/ButtonRegion.h"
@@ -64,13 +65,5 @@ BENCHMARK(BM_PaintOne)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }
