@@ -3,6 +3,7 @@ verstel_add_test(ProfileFileTest SOURCES ProfileFileTest.cpp LIBS verstel_platfo
 verstel_add_test(VerstelAppTest SOURCES VerstelAppTest.cpp LIBS verstel_app LABELS app)
 verstel_add_test(OdometerTest SOURCES OdometerTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(AccelMeterTest SOURCES AccelMeterTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(PreciseRunTimerTest SOURCES PreciseRunTimerTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(SpeedControlTest SOURCES SpeedControlTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripComputerTest SOURCES TripComputerTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripModeTest SOURCES TripModeTest.cpp LIBS verstel_gps LABELS trip tools)
