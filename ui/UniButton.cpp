@@ -9,6 +9,10 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
 constexpr qsizetype kMaxPiece = 255;
@@ -23,6 +27,19 @@ LogFont CopyFont(const LogFont& font)
     for (int i = kFaceRoom - 1; i < 32; ++i)
         lf.lfFaceName[i] = 0;
     return lf;
+}
+
+bool SameFont(const LogFont& a, const LogFont& b)
+{
+    static_assert(std::has_unique_object_representations_v<LogFont>);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameLines(const std::vector<TextLine>& a, const std::vector<TextLine>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TextLine& x, const TextLine& y) {
+        return x.colour == y.colour && x.text == y.text && SameFont(x.font, y.font);
+    });
 }
 
 void FillRegion(QPainter& painter, const QRegion& region, COLORREF colour)
@@ -164,17 +181,31 @@ void CUniButton::TakeContentIfChanged()
 {
     if (!m_bDirty && m_content.size == size())
         return;
+    m_bDirty = false;
+    const COLORREF faces[4] = {m_clrNormal, m_clrPressed, m_clrHover, m_clrDisabled};
+    const bool sameShape = m_content.shape == m_hRgn;
+    if (sameShape && m_content.size == size() && m_content.edge == m_nEdge && m_content.textX == m_nTextX
+        && std::equal(std::begin(faces), std::end(faces), std::begin(m_content.faces))
+        && SameLines(m_content.lines, m_lines))
+        return;
+    if (!sameShape || m_content.size != size())
+        m_content.outside = QRegion(QRect(QPoint(0, 0), size())).subtracted(m_hRgn);
     m_content.lines = m_lines;
     m_content.layout = LayOut();
-    m_content.faces[static_cast<int>(Look::Normal)] = m_clrNormal;
-    m_content.faces[static_cast<int>(Look::Pressed)] = m_clrPressed;
-    m_content.faces[static_cast<int>(Look::Hover)] = m_clrHover;
-    m_content.faces[static_cast<int>(Look::Disabled)] = m_clrDisabled;
+    std::copy(std::begin(faces), std::end(faces), std::begin(m_content.faces));
     m_content.edge = m_nEdge;
     m_content.size = size();
+    m_content.textX = m_nTextX;
+    if (!sameShape) {
+        m_content.shape = m_hRgn;
+        const auto rim = [this](int d) { return m_hRgn.subtracted(m_hRgn.translated(d, d)); };
+        m_content.rims[0] = rim(1);
+        m_content.rims[1] = rim(-1);
+        m_content.rims[2] = rim(2);
+        m_content.rims[3] = rim(-2);
+    }
     for (bool& rendered : m_bRendered)
         rendered = false;
-    m_bDirty = false;
 }
 
 void CUniButton::EnsureLook(Look look)
@@ -210,7 +241,7 @@ QImage CUniButton::RenderLook(Look look) const
     QImage picture(size, QImage::Format_RGB32);
     QPainter painter(&picture);
     // Black outside the shape (never shown), the face inside it.
-    FillRegion(painter, QRegion(QRect(QPoint(0, 0), size)).subtracted(m_hRgn), RGB(0, 0, 0));
+    FillRegion(painter, m_content.outside, RGB(0, 0, 0));
     FillRegion(painter, m_hRgn, m_content.faces[static_cast<int>(look)]);
     DrawTextLines(painter, m_content.lines, m_content.layout, look == Look::Disabled,
                   bSunken ? m_content.edge : 0);
@@ -220,19 +251,19 @@ QImage CUniButton::RenderLook(Look look) const
 
 void CUniButton::DrawBevel(QPainter& painter, bool bSunken) const
 {
-    const auto rim = [this](int d) { return m_hRgn.subtracted(m_hRgn.translated(d, d)); };
+    const QRegion* rims = m_content.rims;
     const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
     const COLORREF light = GetSysColor(COLOR_3DLIGHT);
     if (m_content.edge == 2) {
-        FillRegion(painter, rim(2), bSunken ? dark : highlight);
-        FillRegion(painter, rim(-2), bSunken ? light : shadow);
-        FillRegion(painter, rim(1), bSunken ? shadow : light);
-        FillRegion(painter, rim(-1), bSunken ? highlight : dark);
+        FillRegion(painter, rims[2], bSunken ? dark : highlight);
+        FillRegion(painter, rims[3], bSunken ? light : shadow);
+        FillRegion(painter, rims[0], bSunken ? shadow : light);
+        FillRegion(painter, rims[1], bSunken ? highlight : dark);
     } else {
-        FillRegion(painter, rim(1), bSunken ? dark : highlight);
-        FillRegion(painter, rim(-1), bSunken ? highlight : dark);
+        FillRegion(painter, rims[0], bSunken ? dark : highlight);
+        FillRegion(painter, rims[1], bSunken ? highlight : dark);
     }
 }
 

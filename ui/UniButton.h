@@ -124,10 +124,17 @@ private:
         COLORREF faces[4] = {};  // by Look
         int edge = 1;
         QSize size;
+        int textX = -1;
+        // The shape and what the pictures fill from it, worked out once per shape.
+        QRegion shape;
+        QRegion outside;
+        QRegion rims[4];  // bevel rims one and two pixels deep: up-left 1, down-right 1, 2, -2
     };
 
     TextLine MakeTextLine(const QString& text, const LogFont* font) const;
-    // Takes the content anew when it changed (or the tile was resized); drops the pictures.
+    // Takes the content anew when it was marked dirty or the tile was resized; drops the
+    // pictures only when what they are rendered from differs (same text, colours, shape and
+    // size render the same pixels, so the ones already made are kept).
     void TakeContentIfChanged();
     void EnsureLook(Look look);
     QImage& Picture(Look look);
