@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -67,7 +68,8 @@ const std::regex kFixLine(
     R"("min_accel":(-?\d+\.\d\d|null),"elapsed_s":(-?\d+\.\d|null),"best_speed_s":(-?\d+\.\d|null),)"
     R"("best_distance_s":(-?\d+\.\d|null),"warn_level":[012],"speed_colour":"#[0-9A-F]{6}"\})");
 const std::regex kRunLine(
-    R"(\{"run":\{"time_to_speed_s":(-?\d+\.\d|null),"time_to_distance_s":(-?\d+\.\d|null),"alt_min":-?\d+,"alt_max":-?\d+\}\})");
+    R"(\{"run":\{"time_to_speed_s":(-?\d+\.\d|null),"time_to_distance_s":(-?\d+\.\d|null),"alt_min":-?\d+,"alt_max":-?\d+,)"
+    R"("precise":\{"time_to_speed_s":(\d+\.\d{3}|null),"time_to_distance_s":(\d+\.\d{3}|null)\}\}\})");
 
 std::vector<std::string> RunLines(const Output& out)
 {
@@ -102,13 +104,15 @@ TEST(TripModeTest, GeneratedZeroToHundred)
     const DriveCase cases[] = {
         {"defaults",
          nullptr,
-         {R"({"run":{"time_to_speed_s":3.0,"time_to_distance_s":14.0,"alt_min":0,"alt_max":0}})"},
+         {R"({"run":{"time_to_speed_s":3.0,"time_to_distance_s":14.0,"alt_min":0,"alt_max":0,)"
+          R"("precise":{"time_to_speed_s":3.999,"time_to_distance_s":14.469}}})"},
          "3.0",
          "\"#AFB7BB\"",
          "0"},
         {"settings of the working directory",
          "[Config]\r\nAccel=50,100,1000\r\nSpeedContr=1\r\nCity=60,100\r\n",
-         {R"({"run":{"time_to_speed_s":1.0,"time_to_distance_s":5.0,"alt_min":0,"alt_max":0}})"},
+         {R"({"run":{"time_to_speed_s":1.0,"time_to_distance_s":5.0,"alt_min":0,"alt_max":0,)"
+          R"("precise":{"time_to_speed_s":2.000,"time_to_distance_s":5.409}}})"},
          "1.0",
          "\"#FF0000\"",
          "2"},
@@ -161,7 +165,8 @@ std::string ValidRmc(const char* hhmmss, double knots, const char* date = "01052
 // What receivers send every second while the fix is lost: RMC V and the empty VTG.
 std::string LostFix(const char* hhmmss)
 {
-    return FinishSentence(std::string("GPRMC,") + hhmmss + ".00,V,,,,,,,010524,,,N") + "$GPVTG,,,,,,,,,N*30\r\n";
+    return FinishSentence(std::string("GPRMC,") + hhmmss + ".00,V,,,,,,,010524,,,N")
+        + "$GPVTG,,,,,,,,,N*30\r\n";
 }
 
 std::string Join(std::initializer_list<std::string> parts)
@@ -199,68 +204,92 @@ struct ShortDrive
     const char* name;
     std::string log;
     std::vector<std::string> runs;
-    double odoKm;              // the first odometer at the end
-    std::string bestSpeed;     // best time to the target speed at the end
+    double odoKm;           // the first odometer at the end
+    std::string bestSpeed;  // best time to the target speed at the end
 };
 
-std::string RunOf(const char* toSpeed, const char* toDistance)
+std::string RunOf(const char* toSpeed, const char* toDistance, const char* preciseSpeed,
+                  const char* preciseDistance)
 {
     return std::string(R"({"run":{"time_to_speed_s":)") + toSpeed + R"(,"time_to_distance_s":)" + toDistance
-           + R"(,"alt_min":0,"alt_max":0}})";
+        + R"(,"alt_min":0,"alt_max":0,"precise":{"time_to_speed_s":)" + preciseSpeed
+        + R"(,"time_to_distance_s":)" + preciseDistance + "}}}";
 }
 
 TEST(TripModeTest, ShortDrivesGiveWhatTheDriverMustSee)
 {
-    const double k60 = 60.0 / kKmPerKnot;    // knots
+    const double k60 = 60.0 / kKmPerKnot;  // knots
     const double k110 = 110.0 / kKmPerKnot;
-    const double k100 = 54.0;                 // 100.008 km/h: at or above a target of 100
+    const double k100 = 54.0;  // 100.008 km/h: at or above a target of 100
     const double v100 = k100 * kKmPerKnot;
     const ShortDrive drives[] = {
         // 60 km/h, 4 s without a fix, 60 again and on to 110: the lost seconds arm nothing.
         {"loss of fix at speed then regained",
          Join({Seconds("1200", 0, 2, k60), LostSeconds("1200", 3, 6), Seconds("1200", 7, 7, k60),
                Seconds("1200", 8, 20, k110)}),
-         {}, (2 * 60.0 + 5 * 60.0 + (60.0 + 110.0) / 2 + 12 * 110.0) / 3600.0, "99.9"},
+         {},
+         (2 * 60.0 + 5 * 60.0 + (60.0 + 110.0) / 2 + 12 * 110.0) / 3600.0,
+         "99.9"},
         {"cold start while moving",
-         Join({LostSeconds("1200", 0, 3), Seconds("1200", 4, 5, 50.0 / kKmPerKnot), Seconds("1200", 6, 30, k110)}),
-         {}, ((50.0 + 50.0) / 2 + (50.0 + 110.0) / 2 + 24 * 110.0) / 3600.0, "99.9"},
+         Join({LostSeconds("1200", 0, 3), Seconds("1200", 4, 5, 50.0 / kKmPerKnot),
+               Seconds("1200", 6, 30, k110)}),
+         {},
+         ((50.0 + 50.0) / 2 + (50.0 + 110.0) / 2 + 24 * 110.0) / 3600.0,
+         "99.9"},
         // The run goes on through a loss of fix of up to 5 s; the target speed counts at the first
         // valid fix after it: 100 km/h at 12:00:05, 3 s after the start at 12:00:02.
         {"run from rest through a short loss of fix",
-         Join({Seconds("1200", 0, 1, 0.0), Seconds("1200", 2, 2, 20.0 / kKmPerKnot), LostSeconds("1200", 3, 4),
-               Seconds("1200", 5, 5, k100), Seconds("1200", 6, 20, k110)}),
-         {RunOf("3.0", "15.0")}, ((20.0 / 2) + (20.0 + v100) / 2 * 3 + (v100 + 110.0) / 2 + 14 * 110.0) / 3600.0,
+         Join({Seconds("1200", 0, 1, 0.0), Seconds("1200", 2, 2, 20.0 / kKmPerKnot),
+               LostSeconds("1200", 3, 4), Seconds("1200", 5, 5, k100), Seconds("1200", 6, 20, k110)}),
+         {RunOf("3.0", "15.0", "3.516", "14.858")},
+         ((20.0 / 2) + (20.0 + v100) / 2 * 3 + (v100 + 110.0) / 2 + 14 * 110.0) / 3600.0,
          "3.0"},
         // 12:00:03 twice, then 12:00:02: held; the run is timed from 12:00:02 to 12:00:04.
         {"repeated and backwards timestamps",
-         Join({Seconds("1200", 0, 1, 0.0), ValidRmc("120002", 20.0 / kKmPerKnot), ValidRmc("120003", 50.0 / kKmPerKnot),
-               ValidRmc("120003", 60.0 / kKmPerKnot), ValidRmc("120002", 80.0 / kKmPerKnot),
-               ValidRmc("120004", k100)}),
-         {}, (20.0 / 2 + (20.0 + 50.0) / 2 + (50.0 + v100) / 2) / 3600.0, "2.0"},
+         Join({Seconds("1200", 0, 1, 0.0), ValidRmc("120002", 20.0 / kKmPerKnot),
+               ValidRmc("120003", 50.0 / kKmPerKnot), ValidRmc("120003", 60.0 / kKmPerKnot),
+               ValidRmc("120002", 80.0 / kKmPerKnot), ValidRmc("120004", k100)}),
+         {},
+         (20.0 / 2 + (20.0 + 50.0) / 2 + (50.0 + v100) / 2) / 3600.0,
+         "2.0"},
         {"midnight with the date advancing",
          Join({ValidRmc("235958", k60), ValidRmc("235959", k60), ValidRmc("000000", k60, "020524"),
                ValidRmc("000001", k60, "020524")}),
-         {}, 3 * 60.0 / 3600.0, "99.9"},
+         {},
+         3 * 60.0 / 3600.0,
+         "99.9"},
         // The clock is behind for 00:00:00 to 00:00:06, more than 5 s: from there it is the baseline.
         {"midnight without the date advancing",
          Join({ValidRmc("235958", k60), ValidRmc("235959", k60), Seconds("0000", 0, 8, k60)}),
-         {}, 3 * 60.0 / 3600.0, "99.9"},
+         {},
+         3 * 60.0 / 3600.0,
+         "99.9"},
         {"midnight with the date two seconds late",
-         Join({ValidRmc("235958", k60), ValidRmc("235959", k60), ValidRmc("000000", k60), ValidRmc("000001", k60),
-               ValidRmc("000002", k60, "020524"), ValidRmc("000003", k60, "020524")}),
-         {}, 5 * 60.0 / 3600.0, "99.9"},
+         Join({ValidRmc("235958", k60), ValidRmc("235959", k60), ValidRmc("000000", k60),
+               ValidRmc("000001", k60), ValidRmc("000002", k60, "020524"),
+               ValidRmc("000003", k60, "020524")}),
+         {},
+         5 * 60.0 / 3600.0,
+         "99.9"},
         // Two hours at a standstill without a fix, then off at 50 km/h from the same place.
         {"long gap parked",
-         Join({ValidRmc("100000", 0.0), ValidRmc("100001", 0.0), ValidRmc("120000", 27.0), ValidRmc("120001", 27.0),
-               Seconds("1200", 2, 8, 54.0)}),
-         {}, (27.0 + (27.0 + 54.0) / 2 + 6 * 54.0) * kKmPerKnot / 3600.0, "99.9"},
+         Join({ValidRmc("100000", 0.0), ValidRmc("100001", 0.0), ValidRmc("120000", 27.0),
+               ValidRmc("120001", 27.0), Seconds("1200", 2, 8, 54.0)}),
+         {},
+         (27.0 + (27.0 + 54.0) / 2 + 6 * 54.0) * kKmPerKnot / 3600.0,
+         "99.9"},
         // 30 s through a straight tunnel heading north: 0.3' of latitude.
         {"straight tunnel",
          Join({ValidRmc("120000", 40.0), ValidRmc("120001", 40.0), LostSeconds("1200", 2, 30),
                ValidRmc("120031", 40.0, "010524", 7.3)}),
-         {}, 40.0 * kKmPerKnot / 3600.0 + 0.3 * kKmPerMinuteOfLatitude, "99.9"},
-        {"real run from rest", ZeroToHundredDrive(), {RunOf("3.0", "14.0")},
-         (10.0 + 35.0 + 65.0 + 90.0 + 110.0 + 14 * 120.0) * 1.0001 / 3600.0, "3.0"},
+         {},
+         40.0 * kKmPerKnot / 3600.0 + 0.3 * kKmPerMinuteOfLatitude,
+         "99.9"},
+        {"real run from rest",
+         ZeroToHundredDrive(),
+         {RunOf("3.0", "14.0", "3.999", "14.469")},
+         (10.0 + 35.0 + 65.0 + 90.0 + 110.0 + 14 * 120.0) * 1.0001 / 3600.0,
+         "3.0"},
     };
     for (const ShortDrive& d : drives) {
         SCOPED_TRACE(d.name);
@@ -361,6 +390,67 @@ TEST(TripModeTest, EveryReceiverLogRunsClean)
         }
     }
     EXPECT_GT(files, 0);
+}
+
+// --runs prints the run lines of the full output and nothing else; --rollout changes only the
+// precise times, which start later by the time the first 0.3 m take.
+TEST(TripModeTest, RunsAndRollout)
+{
+    CTestDir dir;
+    WriteBytes(dir.File("drive.nmea"), ZeroToHundredDrive());
+    const Output full = RunTrip(dir.Path(), "drive.nmea");
+    const Output runs = RunTrip(dir.Path(), "--runs drive.nmea");
+    const Output rollout = RunTrip(dir.Path(), "--runs --rollout drive.nmea");
+    ASSERT_EQ(runs.exitCode, 0);
+    ASSERT_EQ(rollout.exitCode, 0);
+    ASSERT_EQ(runs.lines.size(), 1u);
+    EXPECT_EQ(runs.lines, RunLines(full));
+    ASSERT_EQ(rollout.lines.size(), 1u);
+    ASSERT_TRUE(std::regex_match(rollout.lines[0], kRunLine)) << rollout.lines[0];
+    EXPECT_EQ(rollout.lines[0], RunOf("3.0", "14.0", "3.671", "14.149"));
+}
+
+// 3 m/s² from 12:00:00.37 through sentences at 1 Hz: 0-100 km/h in 9.259 s, 402 m in 16.371 s
+// (and 0.447 s less for each with the 0.3 m rollout), as the motion gives them.
+TEST(TripModeTest, PreciseTimesOfAKnownMotion)
+{
+    const double a = 3.0;
+    const double start = 0.37;
+    std::string log;
+    for (int s = 0; s <= 25; ++s) {
+        char t[8];
+        std::snprintf(t, sizeof t, "1200%02d", s);
+        log += ValidRmc(t, s <= start ? 0.0 : a * (s - start) * 3.6 / kKmPerKnot);
+    }
+    const double rolloutTime = std::sqrt(2 * 0.3 / a);
+    struct Row
+    {
+        const char* name;
+        const char* args;
+        double clock;  // s after the start
+    };
+    const Row rows[]
+        = {{"no rollout", "--runs drive.nmea", 0.0}, {"rollout", "--runs --rollout drive.nmea", rolloutTime}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CTestDir dir;
+        WriteBytes(dir.File("drive.nmea"), log);
+        const Output out = RunTrip(dir.Path(), r.args);
+        ASSERT_EQ(out.exitCode, 0);
+        ASSERT_EQ(out.lines.size(), 1u);
+        const std::string& line = out.lines[0];
+        ASSERT_TRUE(std::regex_match(line, kRunLine)) << line;
+        // The meter's own times: from the fix at 1 s to those at 10 s (100.8 km/h) and 17 s.
+        EXPECT_EQ(Field(line, "time_to_speed_s"), "9.0");
+        EXPECT_EQ(Field(line, "time_to_distance_s"), "16.0");
+        const std::size_t precise = line.find("\"precise\"");
+        ASSERT_NE(precise, std::string::npos);
+        const std::string tail = line.substr(precise);
+        const double trueSpeed = 100.0 / 3.6 / a - r.clock;
+        const double trueDistance = std::sqrt(2 * (402.0 + (r.clock > 0 ? 0.3 : 0.0)) / a) - r.clock;
+        EXPECT_NEAR(std::stod(Field(tail, "time_to_speed_s")), trueSpeed, 0.01);
+        EXPECT_NEAR(std::stod(Field(tail, "time_to_distance_s")), trueDistance, 0.01);
+    }
 }
 
 TEST(TripModeTest, CommandLineErrors)

@@ -30,6 +30,8 @@ void CheckMode(const NmeaOptions& o, bool bBaud, std::string& strError)
         Fail(strError, "--port and --gps read a receiver, not a file: no FILE and no --add-cr");
     if (o.mode != NmeaOptions::Mode::Port && bBaud)
         Fail(strError, "--baud goes with --port or --gps");
+    if (o.mode != NmeaOptions::Mode::Trip && (o.bRuns || o.bRollout))
+        Fail(strError, "--runs and --rollout go with --trip");
 }
 
 }  // namespace
@@ -42,12 +44,15 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
         kBaud,
         kTrip,
         kGps,
+        kRuns,
+        kRollout,
         kVersion
     };
     static const option kOptions[] = {
         {"add-cr", no_argument, nullptr, kAddCr},    {"port", required_argument, nullptr, kPort},
         {"baud", required_argument, nullptr, kBaud}, {"gps", required_argument, nullptr, kGps},
         {"trip", no_argument, nullptr, kTrip},       {"version", no_argument, nullptr, kVersion},
+        {"runs", no_argument, nullptr, kRuns},       {"rollout", no_argument, nullptr, kRollout},
         {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0},
     };
     strError.clear();
@@ -66,6 +71,8 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
         case kVersion: bVersion = true; break;
         case kAddCr: o.bAddCr = true; break;
         case kTrip: bTrip = true; break;
+        case kRuns: o.bRuns = true; break;
+        case kRollout: o.bRollout = true; break;
         case kPort:
             bPort = true;
             if (!ParseInt(optarg, &o.nPort))

@@ -13,11 +13,13 @@ struct NmeaOptions
     };
 
     Mode mode = Mode::File;
-    bool bAddCr = false;  // File and Trip: a CR before every LF that has none
-    std::string strPath;  // File and Trip: the log; empty or "-" for stdin
-    int nPort = 1;        // Port
-    int nBaud = 4800;     // Port
-    std::string strGps;   // Port: a device path or gpsd[:HOST:PORT] instead of nPort; empty: nPort
+    bool bAddCr = false;    // File and Trip: a CR before every LF that has none
+    bool bRuns = false;     // Trip: only the run lines
+    bool bRollout = false;  // Trip: the precise times leave out the first 0.3 m
+    std::string strPath;    // File and Trip: the log; empty or "-" for stdin
+    int nPort = 1;          // Port
+    int nBaud = 4800;       // Port
+    std::string strGps;     // Port: a device path or gpsd[:HOST:PORT] instead of nPort; empty: nPort
 };
 
 // Reads the command line with getopt_long; false with a message in strError on a usage error.

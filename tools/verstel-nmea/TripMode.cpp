@@ -8,6 +8,7 @@
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "gps/GpsReceiver.h"
+#include "trip/PreciseRunTimer.h"
 #include "trip/TripComputer.h"
 
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
@@ -102,12 +104,18 @@ void PrintFix(const SystemTime& t, const CShownValues& v, int warnLevel)
                 GetRValue(v.m_clrSpeed), GetGValue(v.m_clrSpeed), GetBValue(v.m_clrSpeed));
 }
 
-void PrintRun(const AccelRunResults& r)
+std::string Seconds3(const std::optional<double>& s)
 {
-    std::printf(
-        "{\"run\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s,\"alt_min\":%d,\"alt_max\":%d}}\n",
-        Number("%.1f", r.dTimeToSpeed).c_str(), Number("%.1f", r.dTimeToDistance).c_str(), r.nAltMin,
-        r.nAltMax);
+    return s ? Number("%.3f", *s) : "null";
+}
+
+// The meter's results and the precise timer's for the same run: both have taken this fix.
+void PrintRun(const AccelRunResults& r, const CPreciseRunTimer::Results& precise)
+{
+    std::printf("{\"run\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s,\"alt_min\":%d,\"alt_max\":%d,"
+                "\"precise\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s}}}\n",
+                Number("%.1f", r.dTimeToSpeed).c_str(), Number("%.1f", r.dTimeToDistance).c_str(), r.nAltMin,
+                r.nAltMax, Seconds3(precise.timeToSpeed).c_str(), Seconds3(precise.timeToDistance).c_str());
 }
 
 }  // namespace
@@ -129,7 +137,11 @@ int RunTripMode(const NmeaOptions& options)
     trip.SetView(&shown);
     trip.ResetOdometers();
     trip.m_speedControl.ApplySpeedMode(settings.m_nSpeedControl);
-    trip.m_accel.m_onRunEnded = PrintRun;
+    CPreciseRunTimer precise;
+    precise.m_dTargetSpeed = trip.m_accel.m_dTargetSpeed;
+    precise.m_dTargetDistance = trip.m_accel.m_dTargetDistance;
+    precise.m_bRollout = options.bRollout;
+    trip.m_accel.m_onRunEnded = [&precise](const AccelRunResults& r) { PrintRun(r, precise.LastResults()); };
 
     CGpsReceiver receiver;
     CNotifyQueue queue;
@@ -140,8 +152,12 @@ int RunTripMode(const NmeaOptions& options)
             if (queue.m_kinds.front() != GPSDATA_RMC)
                 continue;
             const GpsSnapshot gps = receiver.Snapshot();
+            // First, so that a run the meter ends at this fix finds the precise times of it.
+            if (gps.bRmcValid)
+                precise.Update(gps.fix.dSpeed, gps.fix.stTime);
             FeedTripRmc(trip, gps);
-            PrintFix(gps.fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);
+            if (!options.bRuns)
+                PrintFix(gps.fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);
         }
     });
     if (!read) {
