@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+# Latency from the last byte of an RMC sentence written to the pseudo-terminal to changed
+# pixels of the speed tile on the X server. Run by bench/xvfb-latency.sh, which starts Xvfb
+# and sets DISPLAY; this script makes the pty, links it as WORK/com1, starts verstel and feeds
+# it 10 fixes a second (GGA, RMC, VTG), the RMC's speed different at every fix.
+#
+# Method, per fix: write the GGA, wait 20 ms for the screen to settle, read the speed tile's
+# pixels (XGetImage through libX11), write the RMC and take the time when write() returns,
+# then read the tile's pixels again and again until they differ; the difference of the two
+# times is one sample (taken when the read that saw the change has returned, so it errs late
+# by at most one read). Each read is a round trip to the X server (tens of microseconds), which
+# bounds the resolution. A fix whose tile has not changed after 100 ms counts as missed.
+#
+#   xvfb-latency.py VERSTEL WORK_DIR FIXES
+import ctypes
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+verstel, work, fixes = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+# Where the dashboard puts its speed tile: its 715 x 313 block is centred in the window and
+# the tile is 154 x 80 at (0, 46) of the block.
+BLOCK_W, BLOCK_H = 715, 313
+TILE_X, TILE_Y, TILE_W, TILE_H = 0, 46, 154, 80
+
+
+def nmea(body):
+    cs = 0
+    for c in body.encode():
+        cs ^= c
+    return "$%s*%02X\r\n" % (body, cs)
+
+
+def sentences(n):
+    hms = "%02d%02d%02d.%02d" % (12, (n // 600) % 60, (n // 10) % 60, (n % 10) * 10)
+    knots = 20.0 + (n % 2) * 0.1  # a different km/h reading at each fix, a steady drive
+    gga = nmea("GPGGA,%s,5545.1234,N,03737.5678,E,1,08,0.9,150.0,M,14.0,M,," % hms)
+    rmc = nmea("GPRMC,%s,A,5545.1234,N,03737.5678,E,%.1f,90.0,151226,,,A" % (hms, knots))
+    vtg = nmea("GPVTG,90.0,T,,M,%.1f,N,%.1f,K,A" % (knots, knots * 1.852))
+    return gga.encode(), rmc.encode(), vtg.encode()
+
+
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                           ctypes.POINTER(ctypes.c_uint)]
+x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
+x11.XGetGeometry.argtypes += [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
+x11.XFree.argtypes = [ctypes.c_void_p]
+ZPIXMAP = 2
+
+dpy = x11.XOpenDisplay(None)
+if not dpy:
+    sys.exit("xvfb-latency.py: cannot open the display")
+root = x11.XDefaultRootWindow(dpy)
+
+
+def largest_window():
+    r, p, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
+    kids = ctypes.POINTER(ctypes.c_ulong)()
+    x11.XQueryTree(dpy, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(kids), ctypes.byref(n))
+    best = None
+    for i in range(n.value):
+        x, y = ctypes.c_int(), ctypes.c_int()
+        w, h, b, d = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        x11.XGetGeometry(dpy, kids[i], ctypes.byref(r), ctypes.byref(x), ctypes.byref(y), ctypes.byref(w),
+                         ctypes.byref(h), ctypes.byref(b), ctypes.byref(d))
+        if best is None or w.value * h.value > best[2] * best[3]:
+            best = (x.value, y.value, w.value, h.value)
+    if kids:
+        x11.XFree(kids)
+    return best
+
+
+def grab(x, y, w, h):
+    image = x11.XGetImage(dpy, root, x, y, w, h, ctypes.c_ulong(-1).value, ZPIXMAP)
+    if not image:
+        return b""
+    data = ctypes.c_void_p.from_address(image + 16).value
+    stride = ctypes.c_int.from_address(image + 44).value
+    pixels = ctypes.string_at(data, stride * h)
+    x11.XFree(data)
+    x11.XFree(image)
+    return pixels
+
+
+master, slave = os.openpty()
+link = os.path.join(work, "com1")
+os.symlink(os.ttyname(slave), link)
+with open(os.path.join(work, "Verstel.ini"), "w") as ini:
+    ini.write("[Config]\r\nGPS=1,115200\r\n")
+app = subprocess.Popen([verstel], cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    period = 0.1
+    warmup = 30
+    samples, missed = [], 0
+    area = None
+    start = time.monotonic()
+    for n in range(warmup + fixes):
+        time.sleep(max(0.0, start + n * period - time.monotonic()))
+        gga, rmc, vtg = sentences(n)
+        os.write(master, gga)
+        time.sleep(0.02)
+        if n < warmup:
+            os.write(master, rmc + vtg)
+            continue
+        if area is None:
+            wx, wy, ww, wh = largest_window()
+            area = (wx + (ww - BLOCK_W) // 2 + TILE_X, wy + (wh - BLOCK_H) // 2 + TILE_Y, TILE_W, TILE_H)
+        before = grab(*area)
+        os.write(master, rmc)
+        t0 = time.perf_counter()
+        while True:
+            changed = grab(*area) != before
+            now = time.perf_counter()
+            if changed:
+                samples.append(now - t0)
+                break
+            if now - t0 > 0.1:
+                missed += 1
+                break
+        os.write(master, vtg)
+finally:
+    app.terminate()
+    app.wait()
+
+if not samples:
+    sys.exit("xvfb-latency.py: the speed tile never changed (%d fixes missed)" % missed)
+samples.sort()
+ms = [1000 * s for s in samples]
+p99 = ms[min(len(ms) - 1, int(0.99 * len(ms)))]
+print("RMC last byte -> speed tile pixels on Xvfb, %d fixes: median %.2f ms, p99 %.2f ms, max %.2f ms, "
+      "%d missed" % (len(ms), statistics.median(ms), p99, ms[-1], missed))
