@@ -41,6 +41,14 @@ public:
     std::atomic<long> calls{0};
 };
 
+// Under the sanitizers resident memory says little: AddressSanitizer keeps freed blocks in a
+// quarantine of 256 MB and ThreadSanitizer shadows every allocation; the plain build checks it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 long ResidentKiB()
 {
     std::ifstream status("/proc/self/status");
@@ -133,7 +141,9 @@ TEST_P(VerstelDlgFloodTest, PendingNotificationsStayBoundedAndTapsAreAnswered)
     // One waiting notification per kind at most (status, GGA, RMC, VTG).
     EXPECT_LE(largestBacklog, 4);
     EXPECT_LT(handled * 10L, calls);
-    EXPECT_LT(ResidentKiB() - rssBefore, 40 * 1024) << "resident memory grew during the flood";
+    if (!kSanitized) {
+        EXPECT_LT(ResidentKiB() - rssBefore, 40 * 1024) << "resident memory grew during the flood";
+    }
 
     // A tap posted right after the stream ends is answered at once, not after a backlog.
     const QPoint centre = m_dlg->m_btnSpeed.m_ptCenter;
