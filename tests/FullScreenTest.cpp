@@ -64,8 +64,9 @@ class FullScreenTest : public ::testing::TestWithParam<Panel>
 protected:
     void TearDown() override
     {
-        m_dashboard.reset();
+        // Stopped first: the reader calls the dashboard until then.
         theApp.m_gps.Stop();
+        m_dashboard.reset();
         m_app.reset();
         m_display.reset();
     }

@@ -22,5 +22,5 @@ verstel_add_test(FullScreenTest SOURCES FullScreenTest.cpp XvfbDisplay.cpp
 pkg_check_modules(XSS_TEST IMPORTED_TARGET x11 xscrnsaver)
 if(XSS_TEST_FOUND)
   verstel_add_test(ScreenAwakeTest SOURCES ScreenAwakeTest.cpp XvfbDisplay.cpp
-    LIBS verstel_full_screen PkgConfig::XSS_TEST Qt6::Test LABELS dashboard)
+    LIBS verstel_full_screen PkgConfig::XSS_TEST Qt6::Test LABELS screen)
 endif()
