@@ -207,4 +207,44 @@ TEST(PreciseRunTimerTest, RunRules)
     }
 }
 
+// The model a finished run leaves for drawing: 2 m/s² from 0.5 s, which the parabolas hold
+// exactly, so the speed between fixes is 7.2 km/h per second after the start.
+TEST(PreciseRunTimerTest, ModelOfTheLastRun)
+{
+    struct Row
+    {
+        const char* name;
+        bool rollout;
+        double clock;  // s since the fix at rest
+    };
+    const Row rows[] = {{"no rollout", false, 0.5}, {"rollout", true, 0.5 + std::sqrt(0.3)}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPreciseRunTimer timer;
+        timer.m_bRollout = row.rollout;
+        timer.m_dTargetSpeed = 36.0;
+        timer.m_dTargetDistance = 100.0;
+        EXPECT_FALSE(timer.HasModel());
+        // 100 m are passed at 10.5 s (10.515 s with the rollout), so the run ends at the fix at
+        // 11 s; the one at 12 s comes after it and leaves the model as it was.
+        for (const Fix& f : Even(0, 12))
+            timer.Update(f.kmh, At(f.t));
+        ASSERT_FALSE(timer.Running());
+        ASSERT_TRUE(timer.HasModel());
+        std::int64_t rest = 0;
+        ASSERT_TRUE(SystemTimeToFileTime(At(0), &rest));
+        EXPECT_EQ(timer.RestTime(), rest);
+        EXPECT_NEAR(timer.LeftRest(), 0.5, 1e-6);
+        ASSERT_TRUE(timer.ClockStart());
+        EXPECT_NEAR(*timer.ClockStart(), row.clock, 1e-6);
+        EXPECT_DOUBLE_EQ(timer.LastFixTime(), 11.0);
+        for (const double t : {0.2, 0.7, 1.0, 1.5, 4.25, 9.9})
+            EXPECT_NEAR(timer.SpeedAt(t), t <= 0.5 ? 0.0 : 7.2 * (t - 0.5), 1e-6) << t;
+        EXPECT_DOUBLE_EQ(timer.SpeedAt(30.0), timer.SpeedAt(timer.LastFixTime()));
+
+        timer.Update(0.0, At(13));
+        EXPECT_FALSE(timer.HasModel());
+    }
+}
+
 }  // namespace

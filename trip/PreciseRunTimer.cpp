@@ -189,12 +189,35 @@ void CPreciseRunTimer::Evaluate()
                 = Bisect(p.t0, p.t1, [&](double t) { return covered + p.Distance(t) - targetDistance; });
         covered = end;
     }
+    m_clock = clock;
     if (!clock)
         return;
     if (atSpeed)
         m_results.timeToSpeed = std::max(0.0, *atSpeed - *clock);
     if (atDistance)
         m_results.timeToDistance = std::max(0.0, *atDistance - *clock);
+    // Done; the fixes stay for SpeedAt until the next fix at rest or start clears them.
     if (m_results.timeToSpeed && m_results.timeToDistance)
-        GiveUp();
+        m_bRunning = false;
+}
+
+double CPreciseRunTimer::LeftRest() const
+{
+    return HasModel() ? FirstPiece().t0 : 0.0;
+}
+
+double CPreciseRunTimer::SpeedAt(double t) const
+{
+    if (!HasModel())
+        return 0.0;
+    if (t >= m_fixes.back().t)
+        return m_fixes.back().v;
+    if (t < m_fixes[1].t) {
+        const Piece p = FirstPiece();
+        return t < p.t0 ? 0.0 : p.Speed(t);
+    }
+    // The interval from moving fix k to k + 1 that holds t.
+    const auto after = std::upper_bound(m_fixes.begin() + 1, m_fixes.end(), t,
+                                        [](double x, const Sample& s) { return x < s.t; });
+    return PieceAt(static_cast<std::size_t>(after - m_fixes.begin()) - 1).Speed(t);
 }

@@ -53,6 +53,18 @@ public:
     const Results& LastResults() const { return m_results; }
     bool Running() const { return m_bRunning; }
 
+    // The speed model of the run of LastResults, for drawing it; it stays after the run has
+    // ended, until the next fix at rest. Times are seconds since that run's last fix at rest.
+    bool HasModel() const { return m_fixes.size() >= 2; }
+    std::int64_t RestTime() const { return m_llRest; }  // 100-ns time of the last fix at rest
+    double LeftRest() const;                            // where the speed leaves 0
+    double LastFixTime() const { return m_fixes.empty() ? 0.0 : m_fixes.back().t; }
+    // Where the clock started (LeftRest, or with the rollout the end of its 0.3 m); none
+    // while the rollout is not yet covered.
+    std::optional<double> ClockStart() const { return m_clock; }
+    // km/h at t: 0 before LeftRest, the last fix's speed after that fix.
+    double SpeedAt(double t) const;
+
     double m_dTargetSpeed = 100.0;     // km/h
     double m_dTargetDistance = 402.0;  // m
     bool m_bRollout = false;
@@ -61,7 +73,7 @@ private:
     struct Sample
     {
         double t;  // s since the last fix at rest
-        double v;  // m/s
+        double v;  // km/h
     };
     // v(t) = c0 + c1 x + c2 x² + c3 x³ with x = t - origin, on [t0, t1].
     struct Piece
@@ -86,4 +98,5 @@ private:
     bool m_bArmed = false;
     bool m_bRunning = false;
     Results m_results;
+    std::optional<double> m_clock;  // s since the last fix at rest
 };
