@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <getopt.h>
+#include <strings.h>
 
 namespace {
 
@@ -14,6 +15,13 @@ bool ParseInt(const char* text, int* value)
     const char* end = text + std::strlen(text);
     const auto result = std::from_chars(text, end, *value);
     return result.ec == std::errc() && result.ptr == end && result.ptr != text;
+}
+
+// The picture's format goes by its name; PNG is the one drawn.
+bool HasPngName(const std::string& path)
+{
+    const std::size_t n = path.size();
+    return n >= 4 && strncasecmp(path.c_str() + n - 4, ".png", 4) == 0;
 }
 
 // The first usage error of the line is the one reported.
@@ -30,8 +38,22 @@ void CheckMode(const NmeaOptions& o, bool bBaud, std::string& strError)
         Fail(strError, "--port and --gps read a receiver, not a file: no FILE and no --add-cr");
     if (o.mode != NmeaOptions::Mode::Port && bBaud)
         Fail(strError, "--baud goes with --port or --gps");
-    if (o.mode != NmeaOptions::Mode::Trip && (o.bRuns || o.bRollout))
-        Fail(strError, "--runs and --rollout go with --trip");
+    if (o.mode != NmeaOptions::Mode::Trip && o.bRuns)
+        Fail(strError, "--runs goes with --trip");
+    if (o.mode != NmeaOptions::Mode::Trip && o.mode != NmeaOptions::Mode::Plot && o.bRollout)
+        Fail(strError, "--rollout goes with --trip or --plot-run");
+}
+
+// --plot-run N OUT [FILE]: OUT is the first word that is not an option.
+void TakePlotOut(int argc, char** argv, NmeaOptions& o, std::string& strError)
+{
+    if (optind >= argc) {
+        Fail(strError, "--plot-run needs the picture to write: --plot-run N OUT.png [FILE]");
+        return;
+    }
+    o.strPlotOut = argv[optind++];
+    if (!HasPngName(o.strPlotOut))
+        Fail(strError, "cannot draw '" + o.strPlotOut + "': the picture is a PNG, its name must end in .png");
 }
 
 }  // namespace
@@ -46,14 +68,21 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
         kGps,
         kRuns,
         kRollout,
+        kPlotRun,
         kVersion
     };
     static const option kOptions[] = {
-        {"add-cr", no_argument, nullptr, kAddCr},    {"port", required_argument, nullptr, kPort},
-        {"baud", required_argument, nullptr, kBaud}, {"gps", required_argument, nullptr, kGps},
-        {"trip", no_argument, nullptr, kTrip},       {"version", no_argument, nullptr, kVersion},
-        {"runs", no_argument, nullptr, kRuns},       {"rollout", no_argument, nullptr, kRollout},
-        {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0},
+        {"add-cr", no_argument, nullptr, kAddCr},
+        {"port", required_argument, nullptr, kPort},
+        {"baud", required_argument, nullptr, kBaud},
+        {"gps", required_argument, nullptr, kGps},
+        {"trip", no_argument, nullptr, kTrip},
+        {"version", no_argument, nullptr, kVersion},
+        {"runs", no_argument, nullptr, kRuns},
+        {"rollout", no_argument, nullptr, kRollout},
+        {"plot-run", required_argument, nullptr, kPlotRun},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
     };
     strError.clear();
     bool bHelp = false;
@@ -62,6 +91,7 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
     bool bPort = false;
     bool bBaud = false;
     bool bGps = false;
+    bool bPlot = false;
     // Messages are ours; 0 starts getopt afresh.
     opterr = 0;
     optind = 0;
@@ -83,6 +113,11 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
             if (!ParseInt(optarg, &o.nBaud))
                 Fail(strError, "bad speed '" + std::string(optarg) + "'");
             break;
+        case kPlotRun:
+            bPlot = true;
+            if (!ParseInt(optarg, &o.nPlotRun) || o.nPlotRun < 1)
+                Fail(strError, "bad run number '" + std::string(optarg) + "': runs are counted from 1");
+            break;
         case kGps: {
             bGps = true;
             o.strGps = optarg;
@@ -97,18 +132,25 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
         default: Fail(strError, GetoptRefusal(c, argv[optind - 1])); break;
         }
     }
+    if (bPlot && !bHelp && !bVersion)
+        TakePlotOut(argc, argv, o, strError);
     if (optind < argc)
         o.strPath = argv[optind++];
     if (optind < argc)
         Fail(strError, "one FILE only, not also '" + std::string(argv[optind]) + "'");
     if (bTrip && (bPort || bGps))
         Fail(strError, "--trip reads a log, not a port");
+    if (bPlot && (bPort || bGps))
+        Fail(strError, "--plot-run reads a log, not a port");
+    if (bPlot && bTrip)
+        Fail(strError, "--trip or --plot-run, not both");
     if (bPort && bGps)
         Fail(strError, "--port or --gps, not both");
     bPort = bPort || bGps;
     o.mode = bHelp ? NmeaOptions::Mode::Help
         : bVersion ? NmeaOptions::Mode::Version
         : bTrip    ? NmeaOptions::Mode::Trip
+        : bPlot    ? NmeaOptions::Mode::Plot
         : bPort    ? NmeaOptions::Mode::Port
                    : NmeaOptions::Mode::File;
     CheckMode(o, bBaud, strError);

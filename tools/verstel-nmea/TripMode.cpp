@@ -1,34 +1,14 @@
 // verstel-nmea --trip: what the dashboard's trip values do over a log, as JSON lines.
 #include "TripMode.h"
 
-#include "ByteFeeder.h"
-#include "Modes.h"
+#include "TripReplay.h"
 
-#include "app/TripFix.h"
-#include "app/TripSettings.h"
-#include "app/VerstelApp.h"
-#include "gps/GpsReceiver.h"
-#include "trip/PreciseRunTimer.h"
-#include "trip/TripComputer.h"
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 
 namespace {
-
-// Notifications are queued like posted messages and handled after the byte that made them.
-class CNotifyQueue : public IGpsNotify
-{
-public:
-    void PostGpsData(unsigned, int kind) override { m_kinds.push_back(kind); }
-    std::deque<int> m_kinds;
-};
 
 // Keeps what the tiles would show; the trip computer reports each change here.
 class CShownValues : public ITripView
@@ -122,47 +102,17 @@ void PrintRun(const AccelRunResults& r, const CPreciseRunTimer::Results& precise
 
 int RunTripMode(const NmeaOptions& options)
 {
-    const char* path = options.strPath.empty() ? nullptr : options.strPath.c_str();
-    CByteFeeder feeder(options.bAddCr);
-    if (!feeder.Open(path)) {
-        std::fprintf(stderr, "verstel-nmea: cannot open '%s': %s\n", path ? path : "-", std::strerror(errno));
-        return 1;
-    }
-
-    // The settings of Verstel.ini in the working directory, as the dashboard starts with them.
-    const CVerstelApp settings;
-    CTripComputer trip;
-    PushTripSettings(settings, trip);
+    CTripReplay replay(options.bRollout);
+    CTripComputer& trip = replay.m_trip;
     CShownValues shown(trip);
     trip.SetView(&shown);
-    trip.ResetOdometers();
-    trip.m_speedControl.ApplySpeedMode(settings.m_nSpeedControl);
-    CPreciseRunTimer precise;
-    precise.m_dTargetSpeed = trip.m_accel.m_dTargetSpeed;
-    precise.m_dTargetDistance = trip.m_accel.m_dTargetDistance;
-    precise.m_bRollout = options.bRollout;
+    const CPreciseRunTimer& precise = replay.m_precise;
     trip.m_accel.m_onRunEnded = [&precise](const AccelRunResults& r) { PrintRun(r, precise.LastResults()); };
-
-    CGpsReceiver receiver;
-    CNotifyQueue queue;
-    receiver.SetNotifyTarget(&queue, WM_GPSDATA);
-    const bool read = feeder.Feed([&](std::uint8_t byte) {
-        receiver.HandleByte(byte);
-        for (; !queue.m_kinds.empty(); queue.m_kinds.pop_front()) {
-            if (queue.m_kinds.front() != GPSDATA_RMC)
-                continue;
-            const GpsSnapshot gps = receiver.Snapshot();
-            // First, so that a run the meter ends at this fix finds the precise times of it.
-            if (gps.bRmcValid)
-                precise.Update(gps.fix.dSpeed, gps.fix.stTime);
-            FeedTripRmc(trip, gps);
-            if (!options.bRuns)
-                PrintFix(gps.fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);
-        }
+    const bool read = replay.Replay(options, [&](const GpsSnapshot& gps) {
+        if (!options.bRuns)
+            PrintFix(gps.fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);
     });
-    if (!read) {
-        std::fprintf(stderr, "verstel-nmea: read error\n");
+    if (!read)
         return 1;
-    }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // notification. main() only reads the command line and picks the mode.
 #include "Modes.h"
 #include "NmeaOptions.h"
+#include "PlotMode.h"
 #include "TripMode.h"
 
 #include "Version.h"
@@ -16,6 +17,7 @@ void PrintUsage(std::FILE* to)
                "       verstel-nmea --port N [--baud B]\n"
                "       verstel-nmea --gps SOURCE [--baud B]\n"
                "       verstel-nmea --trip [--runs] [--rollout] [--add-cr] [FILE]\n"
+               "       verstel-nmea --plot-run N OUT.png [--rollout] [--add-cr] [FILE]\n"
                "\n"
                "Shows what Verstel makes of NMEA 0183 data: one JSON object per line of output for\n"
                "every notification the GPS reader posts, with the status text and the fix after it.\n"
@@ -36,13 +38,21 @@ void PrintUsage(std::FILE* to)
                "              the meter's times, altitudes, and \"precise\" times interpolated\n"
                "              between fixes (3 decimals; null for a target not reached)\n"
                "  --runs      with --trip: print the run lines only\n"
-               "  --rollout   with --trip: the precise times leave out the first 0.3 m, as on a\n"
-               "              drag strip (the clock starts there and the distance counts from it)\n"
+               "  --rollout   with --trip or --plot-run: the precise times leave out the first\n"
+               "              0.3 m, as on a drag strip (the clock starts there and the distance\n"
+               "              counts from it)\n"
+               "  --plot-run N OUT.png\n"
+               "              replay the log as --trip does and draw its Nth completed run (from 1,\n"
+               "              the order of --trip --runs) into the PNG picture OUT: speed over time\n"
+               "              from the last fix at rest, the fixes, the precise speed curve, the\n"
+               "              target speed, and the moments the targets are reached with their\n"
+               "              precise and meter times; needs no display\n"
                "  --version   show the version\n"
                "  --help      this text\n"
                "Options take their value as the next word or after '=' (--port=2).\n"
                "\n"
-               "Exit status: 0 done, 1 the input cannot be read, 2 bad command line.\n",
+               "Exit status: 0 done, 1 the input cannot be read (with --plot-run also: the log has\n"
+               "no run N, or OUT cannot be written), 2 bad command line.\n",
                to);
 }
 
@@ -61,6 +71,7 @@ int main(int argc, char** argv)
     case NmeaOptions::Mode::Help: PrintUsage(stdout); return 0;
     case NmeaOptions::Mode::Version: std::printf("verstel-nmea %s\n", kVerstelVersion); return 0;
     case NmeaOptions::Mode::Trip: return RunTripMode(options);
+    case NmeaOptions::Mode::Plot: return RunPlotMode(options);
     case NmeaOptions::Mode::Port: return RunPortMode(options);
     case NmeaOptions::Mode::File: break;
     }

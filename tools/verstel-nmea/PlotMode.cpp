@@ -1,0 +1,137 @@
+// verstel-nmea --plot-run: a picture of one run of a log.
+#include "PlotMode.h"
+
+#include "RunPlot.h"
+#include "TripReplay.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double kTicksPerSecond = 10000000.0;
+constexpr int kModelSamples = 600;
+
+struct TimedFix
+{
+    std::int64_t ll;  // 100-ns counts
+    SystemTime time;
+    double kmh;
+};
+
+// The valid fixes from the last fix at rest on, as the meter counts them: a fix not later
+// than the last one is left out.
+void Track(std::vector<TimedFix>& fixes, const SystemTime& time, double kmh)
+{
+    TimedFix fix{0, time, kmh};
+    if (!SystemTimeToFileTime(time, &fix.ll))
+        return;
+    if (kmh == 0.0)
+        fixes.clear();
+    else if (fixes.empty() || fix.ll <= fixes.back().ll)
+        return;
+    fixes.push_back(fix);
+}
+
+QString Utc(const SystemTime& t)
+{
+    return QString::asprintf("%04u-%02u-%02u %02u:%02u:%02u UTC", unsigned{t.wYear}, unsigned{t.wMonth},
+                             unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute}, unsigned{t.wSecond});
+}
+
+// The run that has just ended, with its times from the precise clock's start when the precise
+// timer has a model of this same run, else from the meter's start.
+RunPlotData Collect(const CTripReplay& replay, const std::vector<TimedFix>& fixes, const AccelRunResults& r,
+                    int nRun)
+{
+    const CPreciseRunTimer& precise = replay.m_precise;
+    const std::int64_t rest = fixes.front().ll;
+    std::int64_t meterStart = rest;
+    SystemTimeToFileTime(replay.m_trip.m_accel.m_stRunStart, &meterStart);
+    const bool model = precise.HasModel() && precise.RestTime() == rest && precise.ClockStart();
+    const double origin = model ? *precise.ClockStart() : (meterStart - rest) / kTicksPerSecond;
+    const auto since = [&](std::int64_t ll) { return (ll - rest) / kTicksPerSecond - origin; };
+
+    RunPlotData d;
+    d.nRun = nRun;
+    d.strWhen = Utc(fixes.front().time);
+    d.bRollout = precise.m_bRollout;
+    d.dTargetSpeed = replay.m_trip.m_accel.m_dTargetSpeed;
+    d.dTargetDistance = replay.m_trip.m_accel.m_dTargetDistance;
+    for (const TimedFix& f : fixes)
+        d.fixes.push_back({since(f.ll), f.kmh});
+    d.dMeterStart = since(meterStart);
+    d.dMeterSpeed = r.dTimeToSpeed;
+    d.dMeterDistance = r.dTimeToDistance;
+    if (!model)
+        return d;
+    d.preciseSpeed = precise.LastResults().timeToSpeed;
+    d.preciseDistance = precise.LastResults().timeToDistance;
+    const double from = precise.LeftRest();
+    const double to = precise.LastFixTime();
+    for (int i = 0; i <= kModelSamples; ++i) {
+        const double t = from + (to - from) * i / kModelSamples;
+        d.model.push_back({t - origin, precise.SpeedAt(t)});
+    }
+    return d;
+}
+
+bool WritePng(const QImage& image, const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "verstel-nmea: cannot write '%s': %s\n", path.c_str(),
+                     file.errorString().toLocal8Bit().constData());
+        return false;
+    }
+    if (!image.save(&file, "PNG") || !file.flush()) {
+        std::fprintf(stderr, "verstel-nmea: cannot write '%s': %s\n", path.c_str(),
+                     file.errorString().toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunPlotMode(const NmeaOptions& options)
+{
+    // Fonts need a platform; this mode draws without a display whatever the environment says.
+    int argc = 3;
+    char name[] = "verstel-nmea";
+    char platformOption[] = "-platform";
+    char platform[] = "offscreen";
+    char* argv[] = {name, platformOption, platform, nullptr};
+    const QGuiApplication app(argc, argv);
+
+    CTripReplay replay(options.bRollout);
+    // Every run the meter completes counts, also when Verstel.ini would show no results.
+    if (replay.m_settings.m_nAccelShowTime <= 0)
+        replay.m_trip.SetRunShowTime(1);
+    std::vector<TimedFix> fixes;
+    int runs = 0;
+    std::optional<RunPlotData> plot;
+    replay.m_trip.m_accel.m_onRunEnded = [&](const AccelRunResults& r) {
+        const CAccelMeter& meter = replay.m_trip.m_accel;
+        Track(fixes, meter.m_stLastTime, meter.m_dLastSpeed);
+        if (++runs == options.nPlotRun && !fixes.empty())
+            plot = Collect(replay, fixes, r, runs);
+    };
+    const bool read = replay.Replay(options, [&](const GpsSnapshot& gps) {
+        if (gps.bRmcValid)
+            Track(fixes, gps.fix.stTime, gps.fix.dSpeed);
+    });
+    if (!read)
+        return 1;
+    if (!plot) {
+        std::fprintf(stderr, "verstel-nmea: no run %d: the log has %d completed run%s\n", options.nPlotRun,
+                     runs, runs == 1 ? "" : "s");
+        return 1;
+    }
+    return WritePng(DrawRunPlot(*plot), options.strPlotOut) ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// What the picture of one run shows. Times are seconds from the precise clock's start, or
+// from the meter's start (its first moving fix) when the precise timer has no model of the run.
+struct RunPlotData
+{
+    struct Point
+    {
+        double t;    // s
+        double kmh;  // km/h
+    };
+
+    int nRun = 1;
+    QString strWhen;  // UTC date and time of the last fix at rest
+    bool bRollout = false;
+    double dTargetSpeed = 100.0;            // km/h
+    double dTargetDistance = 402.0;         // m
+    std::vector<Point> fixes;               // from the last fix at rest to the fix that ended the run
+    std::vector<Point> model;               // the precise speed model, sampled; empty when there is none
+    std::optional<double> preciseSpeed;     // precise time to the target speed, s
+    std::optional<double> preciseDistance;  // precise time over the target distance, s
+    double dMeterStart = 0.0;               // where the meter's clock started
+    double dMeterSpeed = 0.0;               // the meter's times, s from its own start
+    double dMeterDistance = 0.0;
+};
+
+// The picture's size and the colours a reader (and a test) can find on it.
+inline constexpr int kRunPlotWidth = 1000;
+inline constexpr int kRunPlotHeight = 600;
+inline constexpr QRgb kRunPlotBackground = qRgb(255, 255, 255);
+inline constexpr QRgb kRunPlotTarget = qRgb(214, 40, 40);        // the target speed
+inline constexpr QRgb kRunPlotSpeedMark = qRgb(30, 90, 200);     // reaching the target speed
+inline constexpr QRgb kRunPlotDistanceMark = qRgb(20, 140, 60);  // passing the target distance
+
+// Speed over time: the fixes as dots, the precise model as a curve, the target speed as a
+// horizontal line, the crossings as vertical lines (solid: precise, dashed: the meter's) with
+// their times written on them, and axes with ticks. Needs a QGuiApplication for the fonts.
+QImage DrawRunPlot(const RunPlotData& data);

@@ -1,0 +1,62 @@
+#include "TripReplay.h"
+
+#include "ByteFeeder.h"
+
+#include "app/TripFix.h"
+#include "app/TripSettings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+namespace {
+
+// Notifications are queued like posted messages and handled after the byte that made them.
+class CNotifyQueue : public IGpsNotify
+{
+public:
+    void PostGpsData(unsigned, int kind) override { m_kinds.push_back(kind); }
+    std::deque<int> m_kinds;
+};
+
+}  // namespace
+
+CTripReplay::CTripReplay(bool bRollout)
+{
+    PushTripSettings(m_settings, m_trip);
+    m_trip.ResetOdometers();
+    m_trip.m_speedControl.ApplySpeedMode(m_settings.m_nSpeedControl);
+    m_precise.m_dTargetSpeed = m_trip.m_accel.m_dTargetSpeed;
+    m_precise.m_dTargetDistance = m_trip.m_accel.m_dTargetDistance;
+    m_precise.m_bRollout = bRollout;
+}
+
+bool CTripReplay::Replay(const NmeaOptions& options, const std::function<void(const GpsSnapshot&)>& onRmc)
+{
+    const char* path = options.strPath.empty() ? nullptr : options.strPath.c_str();
+    CByteFeeder feeder(options.bAddCr);
+    if (!feeder.Open(path)) {
+        std::fprintf(stderr, "verstel-nmea: cannot open '%s': %s\n", path ? path : "-", std::strerror(errno));
+        return false;
+    }
+    CGpsReceiver receiver;
+    CNotifyQueue queue;
+    receiver.SetNotifyTarget(&queue, WM_GPSDATA);
+    const bool read = feeder.Feed([&](std::uint8_t byte) {
+        receiver.HandleByte(byte);
+        for (; !queue.m_kinds.empty(); queue.m_kinds.pop_front()) {
+            if (queue.m_kinds.front() != GPSDATA_RMC)
+                continue;
+            const GpsSnapshot gps = receiver.Snapshot();
+            // First, so that a run the meter ends at this fix finds the precise times of it.
+            if (gps.bRmcValid)
+                m_precise.Update(gps.fix.dSpeed, gps.fix.stTime);
+            FeedTripRmc(m_trip, gps);
+            onRmc(gps);
+        }
+    });
+    if (!read)
+        std::fprintf(stderr, "verstel-nmea: read error\n");
+    return read;
+}
