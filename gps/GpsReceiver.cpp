@@ -64,6 +64,12 @@ void CGpsReceiver::SetFailureReport(std::function<void(const std::string&)> repo
     m_report = std::move(report);
 }
 
+void CGpsReceiver::SetByteSink(IByteSink* sink)
+{
+    Stop();
+    m_pByteSink = sink;
+}
+
 IGpsSource& CGpsReceiver::ActiveSource()
 {
     if (CGpsdLink::NamesGpsd(m_strSource))
@@ -130,17 +136,23 @@ int CGpsReceiver::ReadLoop()
         std::size_t count = 0;
         switch (source.Read(m_readBuffer, sizeof m_readBuffer, &count)) {
         case IGpsSource::ReadResult::Byte:
+            if (m_pByteSink != nullptr)
+                m_pByteSink->OnBytes(m_readBuffer, count);
             // The same line assembly as for a byte at a time; a Stop ends the chunk early.
             for (std::size_t i = 0; i < count && m_bRunning; ++i)
                 HandleByte(m_readBuffer[i]);
             break;
         case IGpsSource::ReadResult::DeviceError:
             source.Close();  // silently: the opening cycle reports from now on
+            if (m_pByteSink != nullptr)
+                m_pByteSink->Flush();
             break;
         case IGpsSource::ReadResult::NoByte:
         case IGpsSource::ReadResult::Interrupted: break;
         }
     }
+    if (m_pByteSink != nullptr)
+        m_pByteSink->Flush();
     return 0;
 }
 

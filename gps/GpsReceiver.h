@@ -1,4 +1,5 @@
 #pragma once
+#include "gps/ByteSink.h"
 #include "gps/FormatCoord.h"
 #include "gps/GpsFix.h"
 #include "gps/GpsNotify.h"
@@ -52,6 +53,9 @@ public:
     // Receives one line whenever the reason the source cannot be opened changes (not on every
     // retry), on the reader thread. Only while stopped; unset (the default): written to stderr.
     void SetFailureReport(std::function<void(const std::string&)> report);
+    // Gets every chunk the reader reads, before line assembly, and a Flush when the source is lost
+    // and when the reader ends. Only while stopped; nullptr (the default): none.
+    void SetByteSink(IByteSink* sink);
     // Only while stopped (a running link is stopped first). The reader opens the port.
     void Start(int port, int baud, IGpsNotify* notify, unsigned msg);
     // Ends the reader thread and closes the port; nothing is posted after it returns.
@@ -115,6 +119,7 @@ private:
     // link is missing, rather than falling back to /dev/ttyS<N-1>. Empty: not seen yet.
     std::string m_strPinnedLink;
     std::function<void(const std::string&)> m_report;
+    IByteSink* m_pByteSink = nullptr;
     std::string m_strLastFailure;  // reader thread: the failure last reported; empty once open
     int m_nPort = 1;
     int m_nBaud = 4800;

@@ -38,3 +38,6 @@ verstel_add_test(GpsdSourceTest SOURCES GpsdSourceTest.cpp LIBS verstel_gps_test
 target_compile_definitions(GpsdSourceTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>"
   VERSTEL_PATH="$<TARGET_FILE:verstel>")
 add_dependencies(GpsdSourceTest verstel-nmea verstel)
+
+# The drive recorder's log of the receiver's bytes, and the reader handing it every chunk.
+verstel_add_test(DriveLogTest SOURCES DriveLogTest.cpp LIBS verstel_gps_test_support LABELS link)

@@ -1,0 +1,68 @@
+#pragma once
+#include "gps/ByteSink.h"
+#include "platform/SystemTime.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The receiver's bytes of one program run, kept as received in DIR/YYYY-MM-DD_HH-MM-SS.nmea.
+// The file is made under the start time's name and renamed, on the same descriptor, to the UTC
+// of the first valid fix (an RMC with status 'A' and a date) once one arrives; a name already
+// taken gets _2, _3, ... Each chunk is written as it comes (no buffering of our own) and reaches
+// the disk at least once a second while bytes flow, and on Flush, so a power cut loses at most
+// the last second. The recorder files of the directory (that name pattern only, never the
+// current one) are removed oldest first while they hold more than the size cap together.
+// A failure is reported once through the report function and ends the recording.
+class CDriveLog final : public IByteSink
+{
+public:
+    // "<path>: <reason>", without a newline.
+    using Report = std::function<void(const std::string&)>;
+    static constexpr std::uint64_t kDefaultCapBytes = 500ull * 1000 * 1000;
+    static constexpr std::chrono::milliseconds kSyncPeriod{1000};
+
+    explicit CDriveLog(Report report);
+    ~CDriveLog() override;  // Close()
+    CDriveLog(const CDriveLog&) = delete;
+    CDriveLog& operator=(const CDriveLog&) = delete;
+
+    // Makes a new file in dir (which must exist) named by startUtc and applies the cap once.
+    // False, reported, when the file cannot be made.
+    bool Open(const std::string& dir, std::uint64_t capBytes, const SystemTime& startUtc);
+    void OnBytes(const std::uint8_t* data, std::size_t size) override;
+    void Flush() override;
+    // Flushes and closes; the log takes no more bytes.
+    void Close();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // The file now written, or the last one; empty before Open.
+    const std::string& Path() const { return m_strPath; }
+
+    // "YYYY-MM-DD_HH-MM-SS.nmea", or with "_N" before ".nmea" when suffix is 2 or more.
+    static std::string FileName(const SystemTime& utc, int suffix = 1);
+    // True for the names FileName makes.
+    static bool IsLogName(const std::string& name);
+
+private:
+    void Fail(const std::string& what, int error);
+    bool WriteAll(const std::uint8_t* data, std::size_t size);
+    void WatchForFix(const std::uint8_t* data, std::size_t size);
+    void RenameForFix(const SystemTime& utc);
+    void SyncDirectory();
+    void ApplyCap();
+
+    Report m_report;
+    int m_fd = -1;
+    std::string m_strDir;
+    std::string m_strPath;
+    std::uint64_t m_nCapBytes = kDefaultCapBytes;
+    std::uint64_t m_nFileBytes = 0;   // written to the current file
+    std::uint64_t m_nOtherBytes = 0;  // the other recorder files, as last counted
+    bool m_bDirty = false;            // written since the last fdatasync
+    std::chrono::steady_clock::time_point m_lastSync;
+    bool m_bNamedByFix = false;
+    std::string m_strLine;  // the sentence being assembled while no valid fix has come
+};
