@@ -22,7 +22,8 @@ public:
     // "<path>: <reason>", without a newline.
     using Report = std::function<void(const std::string&)>;
     static constexpr std::uint64_t kDefaultCapBytes = 500ull * 1000 * 1000;
-    static constexpr std::chrono::milliseconds kSyncPeriod{1000};
+    // Half the second a power cut may take: bytes that come at 1 Hz reach the disk as they come.
+    static constexpr std::chrono::milliseconds kSyncPeriod{500};
 
     explicit CDriveLog(Report report);
     ~CDriveLog() override;  // Close()

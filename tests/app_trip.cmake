@@ -4,6 +4,7 @@ verstel_add_test(VerstelAppTest SOURCES VerstelAppTest.cpp LIBS verstel_app LABE
 verstel_add_test(OdometerTest SOURCES OdometerTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(AccelMeterTest SOURCES AccelMeterTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(PreciseRunTimerTest SOURCES PreciseRunTimerTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(RunLogTest SOURCES RunLogTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(SpeedControlTest SOURCES SpeedControlTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripComputerTest SOURCES TripComputerTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripModeTest SOURCES TripModeTest.cpp LIBS verstel_gps LABELS trip tools)

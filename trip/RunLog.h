@@ -1,0 +1,62 @@
+#pragma once
+#include "platform/SystemTime.h"
+#include "trip/GeoPoint.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// One completed run as runs.csv keeps it.
+struct RunRow
+{
+    SystemTime stStart;                       // UTC of the fix the run started at
+    std::optional<GeoPoint> where;            // position at that fix; none before the first position
+    double dTargetSpeed = 0.0;                // km/h
+    double dTargetDistance = 0.0;             // m
+    std::optional<double> timeToSpeed;        // s, the meter's
+    std::optional<double> timeToDistance;     // s, the meter's
+    std::optional<double> preciseToSpeed;     // s, between fixes
+    std::optional<double> preciseToDistance;  // s, between fixes
+    int nAltMin = 0;                          // m relative to the start
+    int nAltMax = 0;
+};
+
+// DIR/runs.csv: one line per completed run, appended with one write() on an O_APPEND descriptor
+// and flushed to the disk at once, so that a power cut leaves whole rows only. On opening, a
+// last row cut short (no final newline) is cut away, and a new or empty file gets the header.
+// A failure is reported once through the report function and ends the log.
+class CRunLog
+{
+public:
+    // "<path>: <reason>", without a newline.
+    using Report = std::function<void(const std::string&)>;
+    static constexpr const char kFileName[] = "runs.csv";
+    static constexpr const char kHeader[]
+        = "start_utc,lat_deg,lon_deg,target_speed_kmh,target_distance_m,time_to_speed_s,time_to_distance_s,"
+          "precise_time_to_speed_s,precise_time_to_distance_s,alt_min_m,alt_max_m\n";
+
+    explicit CRunLog(Report report);
+    ~CRunLog();
+    CRunLog(const CRunLog&) = delete;
+    CRunLog& operator=(const CRunLog&) = delete;
+
+    // Opens or makes dir/runs.csv (dir must exist); false, reported, when it cannot be used.
+    bool Open(const std::string& dir);
+    // False, reported, when the row could not be kept whole; the file is left without it.
+    bool Append(const RunRow& row);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    const std::string& Path() const { return m_strPath; }
+
+    // The row's line with its newline: times in seconds with 3 decimals, empty when not reached.
+    static std::string FormatRow(const RunRow& row);
+
+private:
+    bool CutPartialRow();
+    bool WriteWhole(const std::string& text);
+    void Fail(int error);
+
+    Report m_report;
+    int m_fd = -1;
+    std::string m_strPath;
+};
