@@ -51,7 +51,9 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
     const QCommandLineOption fullScreen("fullscreen");
     const QCommandLineOption hideCursor("hide-cursor");
     const QCommandLineOption gps("gps", {}, "SOURCE");
-    parser.addOptions({help, version, printTiles, screenshot, quitAfter, fullScreen, hideCursor, gps});
+    const QCommandLineOption logDir("log-dir", {}, "DIR");
+    parser.addOptions(
+        {help, version, printTiles, screenshot, quitAfter, fullScreen, hideCursor, gps, logDir});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -89,6 +91,13 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
             return ParseResult::Error;
         }
     }
+    if (parser.isSet(logDir)) {
+        options.strLogDir = parser.values(logDir).constLast().toStdString();
+        if (options.strLogDir.empty()) {
+            error = "--log-dir needs a directory";
+            return ParseResult::Error;
+        }
+    }
     if (parser.isSet(quitAfter)
         && !ParseSeconds(parser.values(quitAfter).constLast(), options.nQuitAfterMs)) {
         error = "--quit-after needs a number of seconds from 0 to 86400";
@@ -117,6 +126,9 @@ std::string StartUsage()
            "                      path (/dev/ttyACM0, /dev/serial/by-id/...), at the speed of\n"
            "                      the settings; gpsd (localhost:2947) or gpsd:HOST:PORT to\n"
            "                      share the receiver through gpsd\n"
+           "  --log-dir DIR       record the receiver's bytes to DIR/YYYY-MM-DD_HH-MM-SS.nmea\n"
+           "                      and every completed run to DIR/runs.csv (instead of LogDir\n"
+           "                      in [Recorder] of Verstel.ini)\n"
            "  --fullscreen        fill the screen: the dashboard and its dialogs are enlarged\n"
            "                      by the largest factor that fits, the screen does not blank,\n"
            "                      and on a touch screen the mouse pointer is hidden\n"

@@ -16,6 +16,9 @@ struct StartOptions
     // Where the receiver is read: a device path, "gpsd" or "gpsd:HOST:PORT"; empty: the port
     // number of the settings (comN, else /dev/ttyS<N-1>).
     std::string strGps;
+    // Where the drive recorder keeps the receiver's bytes and the runs; empty: LogDir of the
+    // settings file, if any.
+    std::string strLogDir;
 };
 
 enum class ParseResult {

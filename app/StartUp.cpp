@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "app/DriveRecorder.h"
 #include "app/FullScreen.h"
 #include "app/ScreenAwake.h"
 #include "app/VerstelApp.h"
@@ -41,6 +42,10 @@ int InitInstance(const StartOptions& options)
 {
     // Kept by the receiver across the GPS dialog's restarts: the dialog changes the baud rate.
     theApp.m_gps.SetSource(options.strGps);
+    // Made before the dashboard and gone after it: the link is stopped before its log closes.
+    CDriveRecorder recorder(ReadRecorderSettings(theApp.m_strIniPath, theApp.m_strAppDir, options.strLogDir),
+                            theApp.m_gps, CDriveRecorder::UtcNow());
+    theApp.m_pRunRecorder = recorder.Runs();
     CVerstelDlg dashboard;
     // A touch panel in full screen has no use for the pointer.
     if (options.bHideCursor || (options.bFullScreen && HasTouchScreen()))
@@ -63,5 +68,6 @@ int InitInstance(const StartOptions& options)
     }
     if (options.bPrintTiles)
         PrintTiles(dashboard);
+    theApp.m_pRunRecorder = nullptr;
     return status;
 }

@@ -2,6 +2,7 @@
 // What a receiver snapshot gives the trip measurements at an RMC.
 #include "gps/GpsReceiver.h"
 #include "trip/GeoPoint.h"
+#include "trip/PreciseRunTimer.h"
 #include "trip/TripComputer.h"
 
 #include <optional>
@@ -26,4 +27,13 @@ inline void FeedTripRmc(CTripComputer& trip, const GpsSnapshot& gps)
 {
     const GpsFix& fix = gps.fix;
     trip.OnRmc(fix.dSpeed, fix.stTime, fix.nAltitude, gps.bRmcValid, FixPosition(fix));
+}
+
+// The same RMC to the precise run timer as well, on a valid fix, first: a run the meter ends at
+// this fix then finds the precise times of it.
+inline void FeedTripRmc(CTripComputer& trip, CPreciseRunTimer& precise, const GpsSnapshot& gps)
+{
+    if (gps.bRmcValid)
+        precise.Update(gps.fix.dSpeed, gps.fix.stTime);
+    FeedTripRmc(trip, gps);
 }

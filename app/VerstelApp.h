@@ -6,6 +6,7 @@
 #include <string>
 
 struct SettingKey;
+class CRunRecorder;
 
 // The application object: the settings of Verstel.ini, the GPS link and the shared fonts.
 // Settings members are read and written directly; each writer stores its key in the file.
@@ -59,6 +60,7 @@ public:
     LogFont m_lfImpact38;
     std::string m_strIniPath;                // m_strAppDir + "/Verstel.ini"
     ISoundPlayer* m_pSoundPlayer = nullptr;  // null plays nothing
+    CRunRecorder* m_pRunRecorder = nullptr;  // the drive recorder's runs; null keeps none
 
 private:
     void Init(const std::string& workDir);

@@ -1,5 +1,6 @@
 #include "dashboard/VerstelDlg.h"
 
+#include "app/RunRecorder.h"
 #include "app/TripFix.h"
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
@@ -117,7 +118,12 @@ void PlayWarning(const char* fileName)
 CVerstelDlg::CVerstelDlg() : CMyDialog(IDD_VERSTEL_DIALOG), m_trip(this)
 {
     m_hIcon = LoadIconResource(IDR_MAINFRAME);
-    m_trip.m_accel.m_onRunEnded = [this](const AccelRunResults& results) { ShowRunResults(results); };
+    m_trip.m_accel.m_onRunEnded = [this](const AccelRunResults& results) {
+        // Recorded before the dialog shows it, whatever becomes of the dialog.
+        if (theApp.m_pRunRecorder != nullptr)
+            theApp.m_pRunRecorder->OnRunEnded(m_trip.m_accel, results);
+        ShowRunResults(results);
+    };
     PushTripSettings(theApp, m_trip);
 }
 
@@ -272,7 +278,10 @@ void CVerstelDlg::OnGpsData(int kind)
     const GpsFix& fix = gps.fix;
     if (rmc) {
         FeedCalibration(gps);
-        FeedTripRmc(m_trip, gps);
+        if (theApp.m_pRunRecorder != nullptr)
+            theApp.m_pRunRecorder->FeedRmc(m_trip, gps);
+        else
+            FeedTripRmc(m_trip, gps);
     }
     if (position) {
         char szLat[kCoordBufferSize] = {};
