@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev                       # widgets, painting, regions, events
+  qt6-svg-dev                        # verstel-nmea --plot-run writes SVG pictures
   libasound2-dev alsa-utils          # sound output (ALSA)
   libsndfile1-dev                    # WAV decoding
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig  # Times New Roman and Impact stand-ins

@@ -1,5 +1,5 @@
 // verstel-nmea --plot-run, run as a real program: the picture of a run of a real capture and
-// of generated drives, its lines where the run's times put them, and the errors.
+// of generated drives, its lines where the run's times put them, the SVG, and the errors.
 #include "AppTripTestDir.h"
 
 #include "gps/NmeaChecksum.h"
@@ -227,6 +227,34 @@ TEST(PlotRunTest, RunsShownOrNot)
     EXPECT_TRUE(shown == QImage(QString::fromStdString(dir.File("hidden.png"))));
 }
 
+// The same plot as SVG: a 1000 x 600 view with the run's precise and meter times as text,
+// the target line in its colour.
+TEST(PlotRunTest, Svg)
+{
+    CTestDir dir;
+    const std::vector<RunTimes> runs = TripRuns(dir, kCapture);
+    ASSERT_EQ(runs.size(), 1u);
+    const ToolRun run = RunTool(dir, "--plot-run 1 run.SVG --add-cr '" + kCapture + "'");
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string svg = ReadBytes(dir.File("run.SVG"));
+    EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
+    EXPECT_NE(svg.find("<svg width=\"264.583mm\" height=\"158.75mm\""), std::string::npos);
+    EXPECT_NE(svg.find("viewBox=\"0 0 1000 600\""), std::string::npos);
+    EXPECT_TRUE(svg.ends_with("</svg>\n")) << svg.substr(svg.size() - std::min<std::size_t>(svg.size(), 100));
+    char target[32];
+    std::snprintf(target, sizeof target, "stroke=\"#%06x\"", kRunPlotTarget & 0xFFFFFFu);
+    EXPECT_NE(svg.find(target), std::string::npos) << target;
+    char text[64];
+    for (const double t : {runs[0].preciseSpeed, runs[0].preciseDistance}) {
+        std::snprintf(text, sizeof text, ">%.3f с</text>", t);
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    }
+    for (const double t : {runs[0].meterSpeed, runs[0].meterDistance}) {
+        std::snprintf(text, sizeof text, ">прибор %.1f с</text>", t);
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    }
+}
+
 TEST(PlotRunTest, Errors)
 {
     struct Row
@@ -249,9 +277,9 @@ TEST(PlotRunTest, Errors)
          "cannot write 'missing/run.png'", "missing/run.png"},
         {"a directory as the picture", "--plot-run 1 dir.png" + log, 1, "cannot write 'dir.png'",
          "dir.png/run.png"},
-        {"SVG", "--plot-run 1 run.svg" + log, 2, "cannot draw 'run.svg'", "run.svg"},
+        {"JPEG", "--plot-run 1 run.jpg" + log, 2, "cannot draw 'run.jpg'", "run.jpg"},
         {"no extension", "--plot-run 1 run" + log, 2,
-         "cannot draw 'run': the picture is a PNG, its name must end in .png", "run"},
+         "cannot draw 'run': the picture's name must end in .png or .svg", "run"},
         {"log that cannot be read", "--plot-run 1 run.png missing.nmea", 1, "cannot open 'missing.nmea'",
          "run.png"},
         {"with --trip", "--trip --plot-run 1 run.png" + log, 2, "--trip or --plot-run, not both", "run.png"},
@@ -275,7 +303,7 @@ TEST(PlotRunTest, HelpNamesTheMode)
     CTestDir dir;
     const ToolRun run = RunTool(dir, "--help");
     EXPECT_EQ(run.code, 0);
-    EXPECT_NE(run.out.find("verstel-nmea --plot-run N OUT.png [--rollout] [--add-cr] [FILE]"),
+    EXPECT_NE(run.out.find("verstel-nmea --plot-run N OUT.png|OUT.svg [--rollout] [--add-cr] [FILE]"),
               std::string::npos);
 }
 

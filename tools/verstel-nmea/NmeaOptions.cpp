@@ -17,11 +17,11 @@ bool ParseInt(const char* text, int* value)
     return result.ec == std::errc() && result.ptr == end && result.ptr != text;
 }
 
-// The picture's format goes by its name; PNG is the one drawn.
-bool HasPngName(const std::string& path)
+// The picture's format goes by its extension, in either case.
+bool EndsWith(const std::string& path, const char* extension)
 {
-    const std::size_t n = path.size();
-    return n >= 4 && strncasecmp(path.c_str() + n - 4, ".png", 4) == 0;
+    const std::size_t n = std::strlen(extension);
+    return path.size() >= n && strncasecmp(path.c_str() + path.size() - n, extension, n) == 0;
 }
 
 // The first usage error of the line is the one reported.
@@ -48,12 +48,16 @@ void CheckMode(const NmeaOptions& o, bool bBaud, std::string& strError)
 void TakePlotOut(int argc, char** argv, NmeaOptions& o, std::string& strError)
 {
     if (optind >= argc) {
-        Fail(strError, "--plot-run needs the picture to write: --plot-run N OUT.png [FILE]");
+        Fail(strError, "--plot-run needs the picture to write: --plot-run N OUT.png|OUT.svg [FILE]");
         return;
     }
     o.strPlotOut = argv[optind++];
-    if (!HasPngName(o.strPlotOut))
-        Fail(strError, "cannot draw '" + o.strPlotOut + "': the picture is a PNG, its name must end in .png");
+    if (EndsWith(o.strPlotOut, ".png"))
+        o.plotFormat = NmeaOptions::PlotFormat::Png;
+    else if (EndsWith(o.strPlotOut, ".svg"))
+        o.plotFormat = NmeaOptions::PlotFormat::Svg;
+    else
+        Fail(strError, "cannot draw '" + o.strPlotOut + "': the picture's name must end in .png or .svg");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// verstel-nmea --plot-run: a picture of one run of a log.
+// verstel-nmea --plot-run: a picture of one run of a log, PNG or SVG.
 #include "PlotMode.h"
 
 #include "RunPlot.h"
@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QSvgGenerator>
 
 #include <cstdint>
 #include <cstdio>
@@ -81,20 +83,31 @@ RunPlotData Collect(const CTripReplay& replay, const std::vector<TimedFix>& fixe
     return d;
 }
 
-bool WritePng(const QImage& image, const std::string& path)
+bool WritePicture(const RunPlotData& d, const NmeaOptions& options)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "verstel-nmea: cannot write '%s': %s\n", path.c_str(),
-                     file.errorString().toLocal8Bit().constData());
-        return false;
+    QFile file(QString::fromStdString(options.strPlotOut));
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (written && options.plotFormat == NmeaOptions::PlotFormat::Svg) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(QSize(kRunPlotWidth, kRunPlotHeight));
+        svg.setViewBox(QRect(0, 0, kRunPlotWidth, kRunPlotHeight));
+        // A pixel of the picture is a CSS pixel, so that a browser shows it at the PNG's size.
+        svg.setResolution(96);
+        svg.setTitle(QStringLiteral("Заезд %1").arg(d.nRun));
+        QPainter painter;
+        written = painter.begin(&svg);
+        if (written)
+            PaintRunPlot(painter, d);
+        written = painter.end() && written;
+    } else if (written) {
+        written = DrawRunPlot(d).save(&file, "PNG");
     }
-    if (!image.save(&file, "PNG") || !file.flush()) {
-        std::fprintf(stderr, "verstel-nmea: cannot write '%s': %s\n", path.c_str(),
+    written = written && file.flush() && file.error() == QFileDevice::NoError;
+    if (!written)
+        std::fprintf(stderr, "verstel-nmea: cannot write '%s': %s\n", options.strPlotOut.c_str(),
                      file.errorString().toLocal8Bit().constData());
-        return false;
-    }
-    return true;
+    return written;
 }
 
 }  // namespace
@@ -133,5 +146,5 @@ int RunPlotMode(const NmeaOptions& options)
                      runs, runs == 1 ? "" : "s");
         return 1;
     }
-    return WritePng(DrawRunPlot(*plot), options.strPlotOut) ? 0 : 1;
+    return WritePicture(*plot, options) ? 0 : 1;
 }

@@ -193,11 +193,9 @@ void DrawHeader(QPainter& p, const RunPlotData& d)
 
 }  // namespace
 
-QImage DrawRunPlot(const RunPlotData& d)
+void PaintRunPlot(QPainter& p, const RunPlotData& d)
 {
-    QImage image(kRunPlotWidth, kRunPlotHeight, QImage::Format_RGB32);
-    image.fill(kRunPlotBackground);
-    QPainter p(&image);
+    p.fillRect(QRect(0, 0, kRunPlotWidth, kRunPlotHeight), QColor(kRunPlotBackground));
     const Frame f = FrameOf(d);
     DrawHeader(p, d);
     DrawAxes(p, f);
@@ -211,5 +209,13 @@ QImage DrawRunPlot(const RunPlotData& d)
     DrawMark(p, f, d.dMeterStart + d.dMeterDistance, kRunPlotDistanceMark, false,
              "прибор " + Number(d.dMeterDistance, 1) + " с", 1);
     DrawSpeeds(p, f, d);
+}
+
+QImage DrawRunPlot(const RunPlotData& d)
+{
+    QImage image(kRunPlotWidth, kRunPlotHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    PaintRunPlot(p, d);
+    p.end();
     return image;
 }

@@ -3,6 +3,8 @@
 #include <QRgb>
 #include <QString>
 
+class QPainter;
+
 #include <optional>
 #include <vector>
 
@@ -40,5 +42,7 @@ inline constexpr QRgb kRunPlotDistanceMark = qRgb(20, 140, 60);  // passing the 
 
 // Speed over time: the fixes as dots, the precise model as a curve, the target speed as a
 // horizontal line, the crossings as vertical lines (solid: precise, dashed: the meter's) with
-// their times written on them, and axes with ticks. Needs a QGuiApplication for the fonts.
+// their times written on them, and axes with ticks; on a device of kRunPlotWidth by
+// kRunPlotHeight (an image or an SVG generator). Needs a QGuiApplication for the fonts.
+void PaintRunPlot(QPainter& painter, const RunPlotData& data);
 QImage DrawRunPlot(const RunPlotData& data);
