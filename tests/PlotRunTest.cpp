@@ -83,9 +83,9 @@ double Field(const std::string& line, const std::string& name, std::size_t from 
     return at == std::string::npos ? NAN : std::atof(line.c_str() + at + name.size() + 3);
 }
 
-std::vector<RunTimes> TripRuns(const CTestDir& dir, const std::string& log)
+std::vector<RunTimes> TripRuns(const CTestDir& dir, const std::string& log, const std::string& options = "")
 {
-    const ToolRun run = RunTool(dir, "--trip --runs --add-cr '" + log + "'");
+    const ToolRun run = RunTool(dir, "--trip --runs " + options + "--add-cr '" + log + "'");
     EXPECT_EQ(run.code, 0);
     std::vector<RunTimes> runs;
     for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
@@ -228,30 +228,43 @@ TEST(PlotRunTest, RunsShownOrNot)
 }
 
 // The same plot as SVG: a 1000 x 600 view with the run's precise and meter times as text,
-// the target line in its colour.
+// the target line in its colour; with --rollout, the precise times that --rollout gives.
 TEST(PlotRunTest, Svg)
 {
-    CTestDir dir;
-    const std::vector<RunTimes> runs = TripRuns(dir, kCapture);
-    ASSERT_EQ(runs.size(), 1u);
-    const ToolRun run = RunTool(dir, "--plot-run 1 run.SVG --add-cr '" + kCapture + "'");
-    ASSERT_EQ(run.code, 0) << run.err;
-    const std::string svg = ReadBytes(dir.File("run.SVG"));
-    EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
-    EXPECT_NE(svg.find("<svg width=\"264.583mm\" height=\"158.75mm\""), std::string::npos);
-    EXPECT_NE(svg.find("viewBox=\"0 0 1000 600\""), std::string::npos);
-    EXPECT_TRUE(svg.ends_with("</svg>\n")) << svg.substr(svg.size() - std::min<std::size_t>(svg.size(), 100));
-    char target[32];
-    std::snprintf(target, sizeof target, "stroke=\"#%06x\"", kRunPlotTarget & 0xFFFFFFu);
-    EXPECT_NE(svg.find(target), std::string::npos) << target;
-    char text[64];
-    for (const double t : {runs[0].preciseSpeed, runs[0].preciseDistance}) {
-        std::snprintf(text, sizeof text, ">%.3f с</text>", t);
-        EXPECT_NE(svg.find(text), std::string::npos) << text;
-    }
-    for (const double t : {runs[0].meterSpeed, runs[0].meterDistance}) {
-        std::snprintf(text, sizeof text, ">прибор %.1f с</text>", t);
-        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    struct Row
+    {
+        const char* name;
+        std::string options;
+        bool rollout;
+    };
+    const Row rows[] = {{"no rollout", "", false}, {"rollout", "--rollout ", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestDir dir;
+        const std::vector<RunTimes> runs = TripRuns(dir, kCapture, row.options);
+        ASSERT_EQ(runs.size(), 1u);
+        const ToolRun run
+            = RunTool(dir, "--plot-run 1 run.SVG " + row.options + "--add-cr '" + kCapture + "'");
+        ASSERT_EQ(run.code, 0) << run.err;
+        const std::string svg = ReadBytes(dir.File("run.SVG"));
+        EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
+        EXPECT_NE(svg.find("<svg width=\"264.583mm\" height=\"158.75mm\""), std::string::npos);
+        EXPECT_NE(svg.find("viewBox=\"0 0 1000 600\""), std::string::npos);
+        EXPECT_TRUE(svg.ends_with("</svg>\n"))
+            << svg.substr(svg.size() - std::min<std::size_t>(svg.size(), 100));
+        char target[32];
+        std::snprintf(target, sizeof target, "stroke=\"#%06x\"", kRunPlotTarget & 0xFFFFFFu);
+        EXPECT_NE(svg.find(target), std::string::npos) << target;
+        char text[64];
+        for (const double t : {runs[0].preciseSpeed, runs[0].preciseDistance}) {
+            std::snprintf(text, sizeof text, ">%.3f с</text>", t);
+            EXPECT_NE(svg.find(text), std::string::npos) << text;
+        }
+        for (const double t : {runs[0].meterSpeed, runs[0].meterDistance}) {
+            std::snprintf(text, sizeof text, ">прибор %.1f с</text>", t);
+            EXPECT_NE(svg.find(text), std::string::npos) << text;
+        }
+        EXPECT_EQ(svg.find("без первых 0.3 м") != std::string::npos, row.rollout);
     }
 }
 
