@@ -26,19 +26,31 @@ struct TimedFix
     double kmh;
 };
 
-// The valid fixes from the last fix at rest on, as the meter counts them: a fix not later
+// The valid fixes from the last fix at rest on, as the meter takes them: a fix not later
 // than the last one is left out.
-void Track(std::vector<TimedFix>& fixes, const SystemTime& time, double kmh)
+class CFixesSinceRest
 {
-    TimedFix fix{0, time, kmh};
-    if (!SystemTimeToFileTime(time, &fix.ll))
-        return;
-    if (kmh == 0.0)
-        fixes.clear();
-    else if (fixes.empty() || fix.ll <= fixes.back().ll)
-        return;
-    fixes.push_back(fix);
-}
+public:
+    void Add(const SystemTime& time, double kmh)
+    {
+        TimedFix fix{0, time, kmh};
+        if (!SystemTimeToFileTime(time, &fix.ll) || (m_bHaveLast && fix.ll <= m_llLast))
+            return;
+        m_bHaveLast = true;
+        m_llLast = fix.ll;
+        if (kmh == 0.0)
+            m_fixes.clear();
+        else if (m_fixes.empty())
+            return;  // no run starts before a fix at rest
+        m_fixes.push_back(fix);
+    }
+
+    std::vector<TimedFix> m_fixes;
+
+private:
+    std::int64_t m_llLast = 0;
+    bool m_bHaveLast = false;
+};
 
 QString Utc(const SystemTime& t)
 {
@@ -126,18 +138,19 @@ int RunPlotMode(const NmeaOptions& options)
     // Every run the meter completes counts, also when Verstel.ini would show no results.
     if (replay.m_settings.m_nAccelShowTime <= 0)
         replay.m_trip.SetRunShowTime(1);
-    std::vector<TimedFix> fixes;
+    CFixesSinceRest since;
     int runs = 0;
     std::optional<RunPlotData> plot;
     replay.m_trip.m_accel.m_onRunEnded = [&](const AccelRunResults& r) {
+        // The meter ends the run at the fix it has just taken, before onRmc below sees it.
         const CAccelMeter& meter = replay.m_trip.m_accel;
-        Track(fixes, meter.m_stLastTime, meter.m_dLastSpeed);
-        if (++runs == options.nPlotRun && !fixes.empty())
-            plot = Collect(replay, fixes, r, runs);
+        since.Add(meter.m_stLastTime, meter.m_dLastSpeed);
+        if (++runs == options.nPlotRun && !since.m_fixes.empty())
+            plot = Collect(replay, since.m_fixes, r, runs);
     };
     const bool read = replay.Replay(options, [&](const GpsSnapshot& gps) {
         if (gps.bRmcValid)
-            Track(fixes, gps.fix.stTime, gps.fix.dSpeed);
+            since.Add(gps.fix.stTime, gps.fix.dSpeed);
     });
     if (!read)
         return 1;
