@@ -24,3 +24,8 @@ if(XSS_TEST_FOUND)
   verstel_add_test(ScreenAwakeTest SOURCES ScreenAwakeTest.cpp XvfbDisplay.cpp
     LIBS verstel_full_screen PkgConfig::XSS_TEST Qt6::Test LABELS screen)
 endif()
+# The drive recorder of the real verstel: the bytes of a pty in its log, a run in runs.csv, SIGKILL.
+verstel_add_test(DriveRecorderProgramTest SOURCES DriveRecorderProgramTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
+target_compile_definitions(DriveRecorderProgramTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
+add_dependencies(DriveRecorderProgramTest verstel)
