@@ -275,7 +275,12 @@ TEST(DriveLogTest, ReceiverHandsItEveryChunk)
     std::string sent = kGga + std::string("\xE0\xFF", 2) + std::string(1, '\0') + "\r\n" + kValidRmc;
     sent += "$" + std::string(300, 'B') + "\r\n";
     ASSERT_TRUE(pty.Write(sent));
-    ASSERT_TRUE(WaitUntil([&] { return ReadFile(log.Path()).size() >= sent.size(); }));
+    // The directory, not the log, is looked at while the reader thread owns the log.
+    const auto bytes = [&] {
+        const std::vector<std::string> names = Names(logDir.Path());
+        return names.size() == 1 ? ReadFile(logDir.File(names[0])) : std::string();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return bytes().size() >= sent.size(); }));
     rx.Stop();
     rx.SetByteSink(nullptr);
     EXPECT_EQ(log.Path(), logDir.File(kFixName));
