@@ -49,10 +49,7 @@ bool CTripReplay::Replay(const NmeaOptions& options, const std::function<void(co
             if (queue.m_kinds.front() != GPSDATA_RMC)
                 continue;
             const GpsSnapshot gps = receiver.Snapshot();
-            // First, so that a run the meter ends at this fix finds the precise times of it.
-            if (gps.bRmcValid)
-                m_precise.Update(gps.fix.dSpeed, gps.fix.stTime);
-            FeedTripRmc(m_trip, gps);
+            FeedTripRmc(m_trip, m_precise, gps);
             onRmc(gps);
         }
     });
