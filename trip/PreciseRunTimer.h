@@ -54,7 +54,7 @@ public:
     bool Running() const { return m_bRunning; }
 
     // The speed model of the run of LastResults, for drawing it; it stays after the run has
-    // ended, until the next fix at rest. Times are seconds since that run's last fix at rest.
+    // ended, until a fix at rest or a long gap. Times are seconds since the run's last fix at rest.
     bool HasModel() const { return m_fixes.size() >= 2; }
     std::int64_t RestTime() const { return m_llRest; }  // 100-ns time of the last fix at rest
     double LeftRest() const;                            // where the speed leaves 0
