@@ -19,7 +19,7 @@ void CRunRecorder::FeedRmc(CTripComputer& trip, const GpsSnapshot& gps)
         m_runStartWhere = FixPosition(gps.fix);
 }
 
-void CRunRecorder::OnRunEnded(const CAccelMeter& meter, const AccelRunResults& results)
+void CRunRecorder::OnRunCompleted(const CAccelMeter& meter, const AccelRunResults& results)
 {
     RunRow row;
     row.stStart = meter.m_stRunStart;

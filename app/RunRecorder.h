@@ -18,8 +18,8 @@ public:
     // In place of FeedTripRmc: the precise timer and the trip computer take the RMC, in that
     // order, with the meter's current targets; a run that starts at this fix keeps its position.
     void FeedRmc(CTripComputer& trip, const GpsSnapshot& gps);
-    // The meter's m_onRunEnded, with the meter that ended the run: appends its row.
-    void OnRunEnded(const CAccelMeter& meter, const AccelRunResults& results);
+    // The meter's m_onRunCompleted, with the meter that ended the run: appends its row.
+    void OnRunCompleted(const CAccelMeter& meter, const AccelRunResults& results);
 
     const CPreciseRunTimer& Precise() const { return m_precise; }
 

@@ -118,11 +118,11 @@ void PlayWarning(const char* fileName)
 CVerstelDlg::CVerstelDlg() : CMyDialog(IDD_VERSTEL_DIALOG), m_trip(this)
 {
     m_hIcon = LoadIconResource(IDR_MAINFRAME);
-    m_trip.m_accel.m_onRunEnded = [this](const AccelRunResults& results) {
-        // Recorded before the dialog shows it, whatever becomes of the dialog.
+    m_trip.m_accel.m_onRunEnded = [this](const AccelRunResults& results) { ShowRunResults(results); };
+    // Before the results dialog, also when none is shown.
+    m_trip.m_accel.m_onRunCompleted = [this](const AccelRunResults& results) {
         if (theApp.m_pRunRecorder != nullptr)
-            theApp.m_pRunRecorder->OnRunEnded(m_trip.m_accel, results);
-        ShowRunResults(results);
+            theApp.m_pRunRecorder->OnRunCompleted(m_trip.m_accel, results);
     };
     PushTripSettings(theApp, m_trip);
 }

@@ -84,8 +84,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_log.Open(m_dir.Path()));
-        m_trip.m_accel.m_onRunEnded
-            = [this](const AccelRunResults& results) { m_recorder.OnRunEnded(m_trip.m_accel, results); };
+        m_trip.m_accel.m_onRunCompleted
+            = [this](const AccelRunResults& results) { m_recorder.OnRunCompleted(m_trip.m_accel, results); };
     }
 
     void Feed(const std::vector<Fix>& fixes)
@@ -162,6 +162,16 @@ TEST_F(RunRecorderTest, RunEndingAtItsStartFix)
     EXPECT_EQ(rows[0][4], "-1");
     EXPECT_EQ(rows[0][5], "0.000");
     EXPECT_EQ(rows[0][6], "0.000");
+}
+
+// A run is recorded also when its results are not shown.
+TEST_F(RunRecorderTest, RowWithoutResultsShown)
+{
+    m_trip.SetRunShowTime(0);
+    Feed(Drive(30.0));
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "2024-05-01T12:00:05.000Z");
 }
 
 // A run given up (a stop before the targets) leaves no row; the next completed one does.

@@ -63,7 +63,9 @@ double CAccelMeter::Update(int altitude, double speed, SystemTime time)
     m_stLastTime = time;
 
     // Last, so that an Update nested in the callback finds this fix fully processed.
-    if (ended && m_onRunEnded)
+    if (ended && m_onRunCompleted)
+        m_onRunCompleted(results);
+    if (ended && m_nShowTime > 0 && m_onRunEnded)
         m_onRunEnded(results);
     return m_dAccel;
 }
@@ -107,8 +109,6 @@ bool CAccelMeter::EndRunIfDone(AccelRunResults& results)
     if (m_bWaitSpeed != 0 || m_bWaitDistance != 0 || m_nState != ACCEL_RUNNING)
         return false;
     m_nState = ACCEL_IDLE;
-    if (m_nShowTime <= 0)
-        return false;
     // Taken before the 99.9 s limit, so a slow run shows its real time.
     results.dTimeToSpeed = static_cast<double>(m_llTimeToSpeed) / kTicksPerSecond;
     results.dTimeToDistance = static_cast<double>(m_llTimeToDistance) / kTicksPerSecond;

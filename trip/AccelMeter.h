@@ -37,6 +37,9 @@ public:
 
     // Called when a run ends and m_nShowTime is above 0; the dashboard shows the results.
     std::function<void(const AccelRunResults&)> m_onRunEnded;
+    // Called for every run that ends, whatever m_nShowTime, before m_onRunEnded; it must not
+    // run an event loop.
+    std::function<void(const AccelRunResults&)> m_onRunCompleted;
 
     double m_dLastSpeed = 0.0;
     double m_dAccel = 0.0;
