@@ -29,7 +29,6 @@ public:
 
     // What the dashboard gives each RMC and each completed run; null when runs.csv is not kept.
     CRunRecorder* Runs() { return m_runLog.IsOpen() ? &m_runs : nullptr; }
-    const CDriveLog& DriveLog() const { return m_driveLog; }
 
     // The computer's clock, in UTC.
     static SystemTime UtcNow();
