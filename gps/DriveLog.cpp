@@ -183,9 +183,13 @@ void CDriveLog::Flush()
 void CDriveLog::Close()
 {
     Flush();
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
     m_fd = -1;
+    // A start at which the receiver said nothing leaves no empty file behind.
+    if (m_nFileBytes == 0 && ::unlink(m_strPath.c_str()) == 0)
+        SyncDirectory();
 }
 
 void CDriveLog::Fail(const std::string& what, int error)

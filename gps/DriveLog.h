@@ -35,7 +35,7 @@ public:
     bool Open(const std::string& dir, std::uint64_t capBytes, const SystemTime& startUtc);
     void OnBytes(const std::uint8_t* data, std::size_t size) override;
     void Flush() override;
-    // Flushes and closes; the log takes no more bytes.
+    // Flushes and closes; the log takes no more bytes. A log that got none is removed.
     void Close();
 
     bool IsOpen() const { return m_fd >= 0; }

@@ -104,7 +104,6 @@ TEST(DriveLogTest, NamedByTheFirstValidFixOrTheStart)
     const std::string badSum = kValidRmc.substr(0, kValidRmc.size() - 4) + "00\r\n";
     const Row rows[] = {
         {"no fix: the start", {}, kGga, kStartName},
-        {"nothing received", {}, "", kStartName},
         {"status V", {}, voidRmc, kStartName},
         {"valid but no date", {}, noDate, kStartName},
         {"wrong checksum", {}, badSum, kStartName},
@@ -137,6 +136,19 @@ TEST(DriveLogTest, NamedByTheFirstValidFixOrTheStart)
         EXPECT_EQ(Names(dir.Path()).size(), row.present.size() + 1);
         EXPECT_TRUE(failures.lines.empty());
     }
+}
+
+TEST(DriveLogTest, LogThatGotNoBytesIsRemoved)
+{
+    CTestDir dir;
+    Failures failures;
+    CDriveLog log(failures.Report());
+    ASSERT_TRUE(log.Open(dir.Path(), CDriveLog::kDefaultCapBytes, kStart));
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{kStartName});
+    log.Flush();
+    log.Close();
+    EXPECT_TRUE(Names(dir.Path()).empty());
+    EXPECT_TRUE(failures.lines.empty());
 }
 
 TEST(DriveLogTest, KeepsEveryByteAsItCame)
