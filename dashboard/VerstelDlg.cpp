@@ -37,7 +37,7 @@ constexpr std::size_t kCoordBufferSize = 19;
 // that setting followed by szText.
 struct LineSpec
 {
-    int nIndex = -1;   // -1: no line
+    int nIndex = -1;  // -1: no line
     const char* szText = nullptr;
     LogFont A::*pFont = nullptr;
     int A::*pNumber = nullptr;
@@ -57,45 +57,133 @@ struct TileSpec
 
 // The sixteen tiles in the order they are created; they fill the block (10, 10)-(725, 323).
 const TileSpec kTiles[D::kTileCount] = {
-    {&D::m_btnSpeedTitle, D::IDC_SPEED_TITLE, 10, 10, 309, 45, 3,
-     "Скорость, км/ч (выкл)", "Скорость, км/ч (выкл)", &A::m_lfTimes18, {}},
+    {&D::m_btnSpeedTitle,
+     D::IDC_SPEED_TITLE,
+     10,
+     10,
+     309,
+     45,
+     3,
+     "Скорость, км/ч (выкл)",
+     "Скорость, км/ч (выкл)",
+     &A::m_lfTimes18,
+     {}},
     {&D::m_btnSpeed, D::IDC_SPEED, 10, 56, 154, 80, 8, "0.0", "0.0", &A::m_lfTimes44, {}},
-    {&D::m_btnSpeedMax, D::IDC_SPEED_MAX, 165, 56, 154, 80, 4, "0.0", "Максимум \n  \n 0.0",
-     &A::m_lfTimes8, {{{0, "Максимум", &A::m_lfTimes18}, {4, "0.0", &A::m_lfTimes32}}}},
-    {&D::m_btnPosition, D::IDC_POSITION, 329, 10, 256, 126, 15, "",
-     "0°0'0.0'' \n 0°0'0.0'' \n 0°", &A::m_lfTimes32,
-     {{{0, "0°0'0.0'' СШ", &A::m_lfTimes32}, {2, "0°0'0.0'' ВД", &A::m_lfTimes32},
+    {&D::m_btnSpeedMax,
+     D::IDC_SPEED_MAX,
+     165,
+     56,
+     154,
+     80,
+     4,
+     "0.0",
+     "Максимум \n  \n 0.0",
+     &A::m_lfTimes8,
+     {{{0, "Максимум", &A::m_lfTimes18}, {4, "0.0", &A::m_lfTimes32}}}},
+    {&D::m_btnPosition,
+     D::IDC_POSITION,
+     329,
+     10,
+     256,
+     126,
+     15,
+     "",
+     "0°0'0.0'' \n 0°0'0.0'' \n 0°",
+     &A::m_lfTimes32,
+     {{{0, "0°0'0.0'' СШ", &A::m_lfTimes32},
+       {2, "0°0'0.0'' ВД", &A::m_lfTimes32},
        {4, "0°", &A::m_lfTimes32}}}},
-    {&D::m_btnOdoTitle, D::IDC_ODO_TITLE, 595, 10, 130, 45, 3, "Одометр, км", "Одометр, км",
-     &A::m_lfTimes18, {}},
+    {&D::m_btnOdoTitle,
+     D::IDC_ODO_TITLE,
+     595,
+     10,
+     130,
+     45,
+     3,
+     "Одометр, км",
+     "Одометр, км",
+     &A::m_lfTimes18,
+     {}},
     {&D::m_btnOdo1, D::IDC_ODO1, 595, 56, 130, 70, 0, "0.000", "0.000", &A::m_lfTimes32, {}},
     {&D::m_btnOdo2, D::IDC_ODO2, 595, 127, 130, 70, 0, "0.000", "0.000", &A::m_lfTimes32, {}},
     {&D::m_btnOdo3, D::IDC_ODO3, 595, 198, 130, 70, 12, "0.000", "0.000", &A::m_lfTimes32, {}},
     {&D::m_btnStatus, D::IDC_STATUS, 10, 278, 715, 45, 15, "", "", &A::m_lfTimes18, {}},
-    {&D::m_btnAccelTitle, D::IDC_ACCEL_TITLE, 10, 146, 338, 45, 3, "Ускорение, м/с²",
-     "Ускорение, м/с²", &A::m_lfTimes18, {}},
+    {&D::m_btnAccelTitle,
+     D::IDC_ACCEL_TITLE,
+     10,
+     146,
+     338,
+     45,
+     3,
+     "Ускорение, м/с²",
+     "Ускорение, м/с²",
+     &A::m_lfTimes18,
+     {}},
     // The last letter is the Latin c; only the caption has the comma.
-    {&D::m_btnRunTitle, D::IDC_RUN_TITLE, 360, 146, 225, 45, 3, "Разгон 00.0 c",
-     "Разгон, 00.0 c", &A::m_lfTimes18, {}},
-    {&D::m_btnAccelMin, D::IDC_ACCEL_MIN, 10, 192, 112, 76, 8, "0.00", "Минимум \n  \n 0.00",
-     &A::m_lfTimes8, {{{0, "Минимум", &A::m_lfTimes18}, {4, "0.00", &A::m_lfTimes32}}}},
+    {&D::m_btnRunTitle,
+     D::IDC_RUN_TITLE,
+     360,
+     146,
+     225,
+     45,
+     3,
+     "Разгон 00.0 c",
+     "Разгон, 00.0 c",
+     &A::m_lfTimes18,
+     {}},
+    {&D::m_btnAccelMin,
+     D::IDC_ACCEL_MIN,
+     10,
+     192,
+     112,
+     76,
+     8,
+     "0.00",
+     "Минимум \n  \n 0.00",
+     &A::m_lfTimes8,
+     {{{0, "Минимум", &A::m_lfTimes18}, {4, "0.00", &A::m_lfTimes32}}}},
     {&D::m_btnAccel, D::IDC_ACCEL, 123, 192, 112, 76, 0, "0.00", "0.00", &A::m_lfTimes44, {}},
-    {&D::m_btnAccelMax, D::IDC_ACCEL_MAX, 236, 192, 112, 76, 4, "0.00", "Максимум \n  \n 0.00",
-     &A::m_lfTimes8, {{{0, "Максимум", &A::m_lfTimes18}, {4, "0.00", &A::m_lfTimes32}}}},
-    {&D::m_btnRunSpeed, D::IDC_RUN_SPEED, 360, 192, 112, 76, 8, "0.00", "100 \n  \n 99.9",
+    {&D::m_btnAccelMax,
+     D::IDC_ACCEL_MAX,
+     236,
+     192,
+     112,
+     76,
+     4,
+     "0.00",
+     "Максимум \n  \n 0.00",
+     &A::m_lfTimes8,
+     {{{0, "Максимум", &A::m_lfTimes18}, {4, "0.00", &A::m_lfTimes32}}}},
+    {&D::m_btnRunSpeed,
+     D::IDC_RUN_SPEED,
+     360,
+     192,
+     112,
+     76,
+     8,
+     "0.00",
+     "100 \n  \n 99.9",
      &A::m_lfTimes8,
      {{{0, " км/ч", &A::m_lfTimes18, &A::m_nAccelSpeed}, {4, "99.9", &A::m_lfTimes32}}}},
-    {&D::m_btnRunDistance, D::IDC_RUN_DISTANCE, 473, 192, 112, 76, 4, "0.00", "402 \n  \n 99.9",
+    {&D::m_btnRunDistance,
+     D::IDC_RUN_DISTANCE,
+     473,
+     192,
+     112,
+     76,
+     4,
+     "0.00",
+     "402 \n  \n 99.9",
      &A::m_lfTimes8,
      {{{0, " м", &A::m_lfTimes18, &A::m_nAccelDistance}, {4, "99.9", &A::m_lfTimes32}}}},
 };
 
 // The order in which a resize moves the tiles.
 constexpr CUniButton D::*kMoveOrder[D::kTileCount] = {
-    &D::m_btnSpeedTitle, &D::m_btnSpeed,      &D::m_btnSpeedMax,  &D::m_btnOdoTitle,
-    &D::m_btnOdo1,       &D::m_btnOdo2,       &D::m_btnOdo3,      &D::m_btnStatus,
-    &D::m_btnPosition,   &D::m_btnAccelTitle, &D::m_btnAccel,     &D::m_btnAccelMax,
-    &D::m_btnAccelMin,   &D::m_btnRunTitle,   &D::m_btnRunSpeed,  &D::m_btnRunDistance,
+    &D::m_btnSpeedTitle, &D::m_btnSpeed,      &D::m_btnSpeedMax, &D::m_btnOdoTitle,
+    &D::m_btnOdo1,       &D::m_btnOdo2,       &D::m_btnOdo3,     &D::m_btnStatus,
+    &D::m_btnPosition,   &D::m_btnAccelTitle, &D::m_btnAccel,    &D::m_btnAccelMax,
+    &D::m_btnAccelMin,   &D::m_btnRunTitle,   &D::m_btnRunSpeed, &D::m_btnRunDistance,
 };
 
 QString LineText(const LineSpec& line)
@@ -113,9 +201,11 @@ void PlayWarning(const char* fileName)
     theApp.m_pSoundPlayer->PlaySound(DataFilePath(theApp.m_strAppDir, fileName));
 }
 
-} // namespace
+}  // namespace
 
-CVerstelDlg::CVerstelDlg() : CMyDialog(IDD_VERSTEL_DIALOG), m_trip(this)
+CVerstelDlg::CVerstelDlg()
+    : CMyDialog(IDD_VERSTEL_DIALOG)
+    , m_trip(this)
 {
     m_hIcon = LoadIconResource(IDR_MAINFRAME);
     m_trip.m_accel.m_onRunEnded = [this](const AccelRunResults& results) { ShowRunResults(results); };
@@ -185,50 +275,21 @@ void CVerstelDlg::OnCommand(int nID)
         theApp.m_nSpeedControl = m_trip.m_speedControl.Mode();
         theApp.WriteSpeedControl();
         break;
-    case IDC_SPEED_MAX:
-        m_trip.ResetMaxSpeed();
-        break;
-    case IDC_ODO1:
-        m_trip.ResetDistance(1);
-        break;
-    case IDC_ODO2:
-        m_trip.ResetDistance(2);
-        break;
-    case IDC_ODO3:
-        m_trip.ResetDistance(3);
-        break;
-    case IDC_ACCEL:
-        break;   // the current acceleration is not a value one resets
-    case IDC_ACCEL_MIN:
-        m_trip.ResetMinAccel();
-        break;
-    case IDC_ACCEL_MAX:
-        m_trip.ResetMaxAccel();
-        break;
-    case IDC_RUN_SPEED:
-        m_trip.ResetBestSpeedRun();
-        break;
-    case IDC_RUN_DISTANCE:
-        m_trip.ResetBestDistanceRun();
-        break;
-    case IDC_SPEED_TITLE:
-        OnSpeedSettings();
-        break;
-    case IDC_ODO_TITLE:
-        OnOdometerSettings();
-        break;
-    case IDC_STATUS:
-        OnGpsSettings();
-        break;
-    case IDC_POSITION:
-        OnNewCamera();
-        break;
-    case IDC_RUN_TITLE:
-        OnAccelSettings();
-        break;
-    default:
-        CMyDialog::OnCommand(nID);
-        break;
+    case IDC_SPEED_MAX: m_trip.ResetMaxSpeed(); break;
+    case IDC_ODO1: m_trip.ResetDistance(1); break;
+    case IDC_ODO2: m_trip.ResetDistance(2); break;
+    case IDC_ODO3: m_trip.ResetDistance(3); break;
+    case IDC_ACCEL: break;  // the current acceleration is not a value one resets
+    case IDC_ACCEL_MIN: m_trip.ResetMinAccel(); break;
+    case IDC_ACCEL_MAX: m_trip.ResetMaxAccel(); break;
+    case IDC_RUN_SPEED: m_trip.ResetBestSpeedRun(); break;
+    case IDC_RUN_DISTANCE: m_trip.ResetBestDistanceRun(); break;
+    case IDC_SPEED_TITLE: OnSpeedSettings(); break;
+    case IDC_ODO_TITLE: OnOdometerSettings(); break;
+    case IDC_STATUS: OnGpsSettings(); break;
+    case IDC_POSITION: OnNewCamera(); break;
+    case IDC_RUN_TITLE: OnAccelSettings(); break;
+    default: CMyDialog::OnCommand(nID); break;
     }
 }
 
@@ -261,11 +322,14 @@ bool CVerstelDlg::event(QEvent* event)
     const int kind = static_cast<CGpsDataEvent*>(event)->Kind();
     // Cleared before the values are read: whatever the reader stores from now on posts anew.
     m_bPending[PendingSlot(kind)].store(false);
+    m_pChangedTile = nullptr;
     OnGpsData(kind);
-    // The tiles it changed have asked for a paint. Every notification changes the status tile;
-    // painting it now paints all that is waiting in the window with it, in one flush (without
-    // handing over posted events here, which would let a flood keep this handler looping).
-    m_btnStatus.repaint();
+    // The tiles whose look it changed have asked for a paint. Painting one of them now paints
+    // all that is waiting in the window with it, in one flush, without handing over posted
+    // events here (which would let a flood keep this handler looping). A notification that
+    // changed nothing on screen (a repeated status) paints nothing.
+    if (m_pChangedTile != nullptr)
+        m_pChangedTile->repaint();
     return true;
 }
 
@@ -301,16 +365,22 @@ void CVerstelDlg::FeedCalibration(const GpsSnapshot& gps)
     m_pOdomDlg->OnFix(gps.fix.dSpeed, gps.fix.stTime, FixPosition(gps.fix));
 }
 
+void CVerstelDlg::RedrawIfChanged(CUniButton& tile)
+{
+    if (tile.RedrawIfChanged())
+        m_pChangedTile = &tile;
+}
+
 void CVerstelDlg::SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font)
 {
     tile.SetTextLine(nIndex, text, &font);
-    tile.RedrawWindow();
+    RedrawIfChanged(tile);
 }
 
 void CVerstelDlg::SetCaption(CUniButton& tile, const QString& text, const LogFont& font)
 {
     tile.SetCaption(text, &font);
-    tile.RedrawWindow();
+    RedrawIfChanged(tile);
 }
 
 void CVerstelDlg::ShowSpeedMode(const char* modeText)
@@ -329,7 +399,7 @@ void CVerstelDlg::ShowSpeed(double kmh, COLORREF face)
     // The caption marks the tile for re-rendering; the colours take effect with it.
     m_btnSpeed.SetCaption(FormatNumber("%.1f", kmh), &theApp.m_lfTimes44);
     m_btnSpeed.SetFaceColours(face);
-    m_btnSpeed.RedrawWindow();
+    RedrawIfChanged(m_btnSpeed);
 }
 
 void CVerstelDlg::ShowMaxSpeed(double kmh)
@@ -373,7 +443,7 @@ void CVerstelDlg::ShowPosition(const char* latitude, const char* longitude, doub
     m_btnPosition.SetTextLine(0, AnsiToQString(latitude), &theApp.m_lfTimes32);
     m_btnPosition.SetTextLine(2, AnsiToQString(longitude), &theApp.m_lfTimes32);
     m_btnPosition.SetTextLine(4, FormatNumber("%.0f°", course), &theApp.m_lfTimes32);
-    m_btnPosition.RedrawWindow();
+    RedrawIfChanged(m_btnPosition);
 }
 
 void CVerstelDlg::ShowStatus(const char* status)
@@ -385,8 +455,8 @@ void CVerstelDlg::ShowStatus(const char* status)
 SharedFonts CVerstelDlg::AppFonts()
 {
     // In the order of SharedFonts' members.
-    return {theApp.m_lfTimes32, theApp.m_lfTimes44, theApp.m_lfTimes18,
-            theApp.m_lfTimes8, theApp.m_lfImpact24, theApp.m_lfImpact38};
+    return {theApp.m_lfTimes32, theApp.m_lfTimes44,  theApp.m_lfTimes18,
+            theApp.m_lfTimes8,  theApp.m_lfImpact24, theApp.m_lfImpact38};
 }
 
 void CVerstelDlg::ShowRunResults(const AccelRunResults& results)

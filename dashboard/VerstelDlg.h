@@ -24,7 +24,11 @@ class CGpsDataEvent : public QEvent
 public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 100);
 
-    CGpsDataEvent(unsigned msg, int kind) : QEvent(kType), m_uMsg(msg), m_nKind(kind) {}
+    CGpsDataEvent(unsigned msg, int kind)
+        : QEvent(kType)
+        , m_uMsg(msg)
+        , m_nKind(kind)
+    {}
 
     int Kind() const { return m_nKind; }
 
@@ -65,7 +69,7 @@ public:
         IDC_RUN_DISTANCE = 1023,
     };
     static constexpr int kTileCount = 16;
-    static constexpr int kWarningPeriod = 1500;   // ms
+    static constexpr int kWarningPeriod = 1500;  // ms
 
     CVerstelDlg();
     ~CVerstelDlg() override;
@@ -102,9 +106,9 @@ public:
     QString m_strStatus = QStringLiteral("Ожидание...");
     // Odometers, acceleration meter, speed control, extremes and best times.
     CTripComputer m_trip;
-    int m_nLayoutWidth = 0;    // the tile block, once the tiles exist
+    int m_nLayoutWidth = 0;  // the tile block, once the tiles exist
     int m_nLayoutHeight = 0;
-    IGpsNotify* m_hWndMain = nullptr;   // notification target of the GPS link
+    IGpsNotify* m_hWndMain = nullptr;  // notification target of the GPS link
 
     CUniButton m_btnStatus;
     CUniButton m_btnPosition;
@@ -125,7 +129,7 @@ public:
 
     // The odometer calibration dialog while it is open; it gets every RMC fix first.
     CSetOdomDlg* m_pOdomDlg = nullptr;
-    int m_nTimerId = 0;   // the warning timer
+    int m_nTimerId = 0;  // the warning timer
 
 protected:
     bool event(QEvent* event) override;
@@ -140,6 +144,9 @@ private:
     void ShowRunResults(const AccelRunResults& results);
     // Gives a valid RMC fix to the odometer calibration dialog while it is open.
     void FeedCalibration(const GpsSnapshot& gps);
+    // Asks for a paint of the tile when its look changed, and remembers it for the handler of
+    // the notification, which paints at once what the notification changed.
+    void RedrawIfChanged(CUniButton& tile);
     void SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font);
     void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
     // theApp's shared fonts, for the dialogs the dashboard opens.
@@ -150,6 +157,8 @@ private:
     // Per kind (0 status and unknown kinds, 1 GGA, 2 RMC, 4 VTG): a notification is posted and
     // not yet handled. Set by the reader thread, cleared by the UI thread.
     std::array<std::atomic<bool>, 5> m_bPending{};
+    // A tile the notification being handled changed; nullptr: nothing to paint.
+    CUniButton* m_pChangedTile = nullptr;
 
     // Settings commands, in VerstelDlgSettings.cpp.
     void OnSpeedSettings();

@@ -145,6 +145,14 @@ void CUniButton::RedrawWindow()
     update();
 }
 
+bool CUniButton::RedrawIfChanged()
+{
+    if (!TakeContentIfChanged())
+        return false;
+    update();
+    return true;
+}
+
 TileLayout CUniButton::LayOut() const
 {
     return LayOutTextLines(m_lines, width(), m_ptCenter, m_nTextX);
@@ -177,17 +185,17 @@ QImage& CUniButton::Picture(Look look)
     return const_cast<QImage&>(LookPicture(look));
 }
 
-void CUniButton::TakeContentIfChanged()
+bool CUniButton::TakeContentIfChanged()
 {
     if (!m_bDirty && m_content.size == size())
-        return;
+        return false;
     m_bDirty = false;
     const COLORREF faces[4] = {m_clrNormal, m_clrPressed, m_clrHover, m_clrDisabled};
     const bool sameShape = m_content.shape == m_hRgn;
     if (sameShape && m_content.size == size() && m_content.edge == m_nEdge && m_content.textX == m_nTextX
         && std::equal(std::begin(faces), std::end(faces), std::begin(m_content.faces))
         && SameLines(m_content.lines, m_lines))
-        return;
+        return false;
     if (!sameShape || m_content.size != size())
         m_content.outside = QRegion(QRect(QPoint(0, 0), size())).subtracted(m_hRgn);
     m_content.lines = m_lines;
@@ -206,6 +214,7 @@ void CUniButton::TakeContentIfChanged()
     }
     for (bool& rendered : m_bRendered)
         rendered = false;
+    return true;
 }
 
 void CUniButton::EnsureLook(Look look)

@@ -61,6 +61,10 @@ public:
     // Repaints the tile with the window's next paint, which comes as soon as the event being
     // handled returns (or at once when its handler flushes the window).
     void RedrawWindow();
+    // Like RedrawWindow, but only when the tile would look different: its text, colours, shape
+    // or size differ from what its pictures show (or are about to show). For values set anew
+    // on every fix that mostly stay the same. Returns whether a paint was asked for.
+    bool RedrawIfChanged();
 
     int GetDlgCtrlID() const { return m_nID; }
 
@@ -135,7 +139,8 @@ private:
     // Takes the content anew when it was marked dirty or the tile was resized; drops the
     // pictures only when what they are rendered from differs (same text, colours, shape and
     // size render the same pixels, so the ones already made are kept).
-    void TakeContentIfChanged();
+    // Returns whether it took new content (the pictures are to be rendered anew).
+    bool TakeContentIfChanged();
     void EnsureLook(Look look);
     QImage& Picture(Look look);
     void SendCommand(int nID);
