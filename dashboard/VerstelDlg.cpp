@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -32,6 +33,9 @@ constexpr int kBlockWidth = 715;
 constexpr int kBlockHeight = 313;
 // FormatCoord's texts are at most 16 characters.
 constexpr std::size_t kCoordBufferSize = 19;
+// The longest a changed status or position waits for the next RMC's paint before it is
+// painted on its own: a tenth of a second, the interval of a 10 Hz receiver.
+constexpr int kDeferredPaintMs = 100;
 
 // A text line that replaces one of those the caption split into. With pNumber the line is
 // that setting followed by szText.
@@ -322,14 +326,15 @@ bool CVerstelDlg::event(QEvent* event)
     const int kind = static_cast<CGpsDataEvent*>(event)->Kind();
     // Cleared before the values are read: whatever the reader stores from now on posts anew.
     m_bPending[PendingSlot(kind)].store(false);
-    m_pChangedTile = nullptr;
+    // A nested notification (handled while the results dialog is open) restores the flag.
+    const bool outer = m_bHandlingNotification;
+    m_bHandlingNotification = true;
     OnGpsData(kind);
-    // The tiles whose look it changed have asked for a paint. Painting one of them now paints
-    // all that is waiting in the window with it, in one flush, without handing over posted
-    // events here (which would let a flood keep this handler looping). A notification that
-    // changed nothing on screen (a repeated status) paints nothing.
-    if (m_pChangedTile != nullptr)
-        m_pChangedTile->repaint();
+    m_bHandlingNotification = outer;
+    if (kind == GPSDATA_RMC)
+        PaintChangedTiles();
+    else if (!m_changedTiles.empty() && !m_paintTimer.isActive())
+        m_paintTimer.start(kDeferredPaintMs, this);
     return true;
 }
 
@@ -367,8 +372,28 @@ void CVerstelDlg::FeedCalibration(const GpsSnapshot& gps)
 
 void CVerstelDlg::RedrawIfChanged(CUniButton& tile)
 {
-    if (tile.RedrawIfChanged())
-        m_pChangedTile = &tile;
+    if (!m_bHandlingNotification) {
+        tile.RedrawIfChanged();
+        return;
+    }
+    if (tile.TakeLookChange()
+        && std::find(m_changedTiles.begin(), m_changedTiles.end(), &tile) == m_changedTiles.end())
+        m_changedTiles.push_back(&tile);
+}
+
+void CVerstelDlg::PaintChangedTiles()
+{
+    m_paintTimer.stop();
+    if (m_changedTiles.empty())
+        return;
+    for (CUniButton* tile : m_changedTiles)
+        tile->RedrawWindow();
+    // Painting one of them now paints all that is waiting in the window with it, in one flush,
+    // without handing over posted events here (which would let a flood keep this handler
+    // looping).
+    CUniButton* last = m_changedTiles.back();
+    m_changedTiles.clear();
+    last->repaint();
 }
 
 void CVerstelDlg::SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font)
@@ -501,5 +526,7 @@ void CVerstelDlg::timerEvent(QTimerEvent* event)
 {
     if (m_nTimerId != 0 && event->timerId() == m_nTimerId)
         PlayWarning(m_trip.m_speedControl.OnWarningTimer());
+    if (event->timerId() == m_paintTimer.timerId())
+        PaintChangedTiles();
     CMyDialog::timerEvent(event);
 }

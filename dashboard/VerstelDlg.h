@@ -7,11 +7,13 @@
 #include "ui/MyDialog.h"
 #include "ui/UniButton.h"
 
+#include <QBasicTimer>
 #include <QEvent>
 #include <QString>
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 struct AccelRunResults;
 struct GpsSnapshot;
@@ -144,9 +146,11 @@ private:
     void ShowRunResults(const AccelRunResults& results);
     // Gives a valid RMC fix to the odometer calibration dialog while it is open.
     void FeedCalibration(const GpsSnapshot& gps);
-    // Asks for a paint of the tile when its look changed, and remembers it for the handler of
-    // the notification, which paints at once what the notification changed.
+    // Asks for a paint of the tile when its look changed. While a notification is handled, the
+    // tile is kept for the paint of the changed tiles instead (see PaintChangedTiles).
     void RedrawIfChanged(CUniButton& tile);
+    // Paints the tiles that notifications changed, at once and in one flush.
+    void PaintChangedTiles();
     void SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font);
     void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
     // theApp's shared fonts, for the dialogs the dashboard opens.
@@ -157,8 +161,13 @@ private:
     // Per kind (0 status and unknown kinds, 1 GGA, 2 RMC, 4 VTG): a notification is posted and
     // not yet handled. Set by the reader thread, cleared by the UI thread.
     std::array<std::atomic<bool>, 5> m_bPending{};
-    // A tile the notification being handled changed; nullptr: nothing to paint.
-    CUniButton* m_pChangedTile = nullptr;
+    // Tiles whose look notifications changed and that are not painted yet. An RMC paints them
+    // at once (its speed and trip values are what the driver watches); the status and position
+    // of the other sentences wait for it, or for m_paintTimer when no RMC comes: at 10 Hz one
+    // paint a fix instead of one a sentence.
+    std::vector<CUniButton*> m_changedTiles;
+    QBasicTimer m_paintTimer;
+    bool m_bHandlingNotification = false;
 
     // Settings commands, in VerstelDlgSettings.cpp.
     void OnSpeedSettings();

@@ -65,6 +65,10 @@ public:
     // or size differ from what its pictures show (or are about to show). For values set anew
     // on every fix that mostly stay the same. Returns whether a paint was asked for.
     bool RedrawIfChanged();
+    // Takes the text and colours set since the last paint or call; returns whether the tile
+    // now looks different from what its pictures show, so that a paint is due. The owner
+    // decides when to ask for it (RedrawWindow).
+    bool TakeLookChange() { return TakeContentIfChanged(); }
 
     int GetDlgCtrlID() const { return m_nID; }
 
