@@ -199,7 +199,9 @@ bool CUniButton::TakeContentIfChanged()
     if (!sameShape || m_content.size != size())
         m_content.outside = QRegion(QRect(QPoint(0, 0), size())).subtracted(m_hRgn);
     m_content.lines = m_lines;
-    m_content.layout = LayOut();
+    // Laid out when a look is rendered: text set several times between two paints (the
+    // status of each sentence) is laid out once.
+    m_content.laidOut = false;
     std::copy(std::begin(faces), std::end(faces), std::begin(m_content.faces));
     m_content.edge = m_nEdge;
     m_content.size = size();
@@ -229,6 +231,11 @@ void CUniButton::EnsureLook(Look look)
         EnsureLook(Look::Normal);
         m_bmpHover = m_bmpNormal;
     } else {
+        if (!m_content.laidOut) {
+            m_content.layout
+                = LayOutTextLines(m_content.lines, m_content.size.width(), m_ptCenter, m_content.textX);
+            m_content.laidOut = true;
+        }
         Picture(look) = RenderLook(look);
     }
     m_bRendered[index] = true;

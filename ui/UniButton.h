@@ -128,7 +128,8 @@ private:
     struct Content
     {
         std::vector<TextLine> lines;
-        TileLayout layout;
+        TileLayout layout;  // of lines, made by the first render after the content was taken
+        bool laidOut = false;
         COLORREF faces[4] = {};  // by Look
         int edge = 1;
         QSize size;
