@@ -115,10 +115,20 @@ void CMyDialog::paintEvent(QPaintEvent* event)
         painter.fillRect(rect(), m_brush);
         return;
     }
+    // Copied from the background filled once for the window's size: a plain copy per piece
+    // instead of a pattern fill.
+    if (m_background.size() != size() || m_backgroundBrush != m_brush) {
+        m_backgroundBrush = m_brush;
+        m_background = QImage(size(), QImage::Format_RGB32);
+        QPainter fill(&m_background);
+        fill.fillRect(m_background.rect(), m_brush);
+    }
     constexpr int kBand = 48;
     for (const QRect& r : event->region()) {
-        for (int y = r.top(); y <= r.bottom(); y += kBand)
-            painter.fillRect(QRect(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y)), m_brush);
+        for (int y = r.top(); y <= r.bottom(); y += kBand) {
+            const QRect band(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y));
+            painter.drawImage(band.topLeft(), m_background, band);
+        }
     }
 }
 

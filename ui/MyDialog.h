@@ -2,6 +2,7 @@
 #include "platform/LogFont.h"
 
 #include <QBrush>
+#include <QImage>
 #include <QDialog>
 #include <QIcon>
 
@@ -72,6 +73,10 @@ protected:
 
 private:
     LogFont m_lfDialog;
+    // m_backgroundBrush filled over the whole window: made by the first paint at each size
+    // and brush, then copied from.
+    QImage m_background;
+    QBrush m_backgroundBrush;
 };
 
 // The font of a control's parent: the template font when the parent is a CMyDialog,
