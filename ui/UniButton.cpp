@@ -10,6 +10,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <cstring>
 #include <type_traits>
 
@@ -196,8 +198,11 @@ bool CUniButton::TakeContentIfChanged()
         && std::equal(std::begin(faces), std::end(faces), std::begin(m_content.faces))
         && SameLines(m_content.lines, m_lines))
         return false;
-    if (!sameShape || m_content.size != size())
+    if (!sameShape || m_content.size != size()) {
         m_content.outside = QRegion(QRect(QPoint(0, 0), size())).subtracted(m_hRgn);
+        for (Content::Background& made : m_content.backgrounds)
+            made = {};
+    }
     m_content.lines = m_lines;
     // Laid out when a look is rendered: text set several times between two paints (the
     // status of each sentence) is laid out once.
@@ -248,20 +253,35 @@ void CUniButton::RenderLooks()
         EnsureLook(look);
 }
 
-QImage CUniButton::RenderLook(Look look) const
+QImage CUniButton::RenderLook(Look look)
 {
     const QSize size = m_content.size;
     if (size.width() <= 0 || size.height() <= 0)
         return {};
     const bool bSunken = look == Look::Pressed;
-    QImage picture(size, QImage::Format_RGB32);
+    QImage picture = Background(m_content.faces[static_cast<int>(look)]);
     QPainter painter(&picture);
-    // Black outside the shape (never shown), the face inside it.
-    FillRegion(painter, m_content.outside, RGB(0, 0, 0));
-    FillRegion(painter, m_hRgn, m_content.faces[static_cast<int>(look)]);
     DrawTextLines(painter, m_content.lines, m_content.layout, look == Look::Disabled,
                   bSunken ? m_content.edge : 0);
     DrawBevel(painter, bSunken);
+    return picture;
+}
+
+QImage CUniButton::Background(COLORREF face)
+{
+    // Black outside the shape (never shown), the face inside it; the same for every text, so
+    // made once per face and copied.
+    for (const Content::Background& made : m_content.backgrounds) {
+        if (made.face == face && !made.picture.isNull())
+            return made.picture;
+    }
+    QImage picture(m_content.size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    FillRegion(painter, m_content.outside, RGB(0, 0, 0));
+    FillRegion(painter, m_hRgn, face);
+    painter.end();
+    m_content.backgrounds[m_content.nextBackground] = {face, picture};
+    m_content.nextBackground = (m_content.nextBackground + 1) % std::size(m_content.backgrounds);
     return picture;
 }
 

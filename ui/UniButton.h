@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QSize>
 
+#include <cstddef>
 #include <vector>
 
 class QPainter;
@@ -138,6 +139,15 @@ private:
         QRegion shape;
         QRegion outside;
         QRegion rims[4];  // bevel rims one and two pixels deep: up-left 1, down-right 1, 2, -2
+        // The pictures' backgrounds (outside and face, no text) of the faces last rendered,
+        // kept while the shape and size stay.
+        struct Background
+        {
+            COLORREF face = 0;
+            QImage picture;
+        };
+        Background backgrounds[4];
+        std::size_t nextBackground = 0;
     };
 
     TextLine MakeTextLine(const QString& text, const LogFont* font) const;
@@ -152,7 +162,8 @@ private:
     void TrackHover(QPoint pt);
     void TakeCapture();
     void DropCapture();
-    QImage RenderLook(Look look) const;
+    QImage RenderLook(Look look);
+    QImage Background(COLORREF face);
     void DrawBevel(QPainter& painter, bool bSunken) const;
 
     int m_nID = 0;
