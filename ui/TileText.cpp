@@ -17,21 +17,32 @@ int BaselineStep(std::uint16_t height)
 
 }  // namespace
 
-TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter, int nTextX)
+TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter, int nTextX,
+                           const std::vector<TextLine>& previousLines, const TileLayout& previous)
 {
     TileLayout layout;
     layout.rows.emplace_back();
     layout.lineRow.reserve(lines.size());
     layout.lineFont.reserve(lines.size());
     layout.lineAdvance.reserve(lines.size());
+    layout.lineHeight.reserve(lines.size());
     const double wrapAt = 0.8 * nWidth;
     int x = 0;
-    for (const TextLine& line : lines) {
-        layout.lineFont.push_back(FontFromLogFont(line.font));
-        const QFontMetrics metrics(layout.lineFont.back());
-        const int cx = metrics.horizontalAdvance(line.text);
-        const int cy = metrics.height();
-        layout.lineAdvance.push_back(cx);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TextLine& line = lines[i];
+        if (i < previousLines.size() && i < previous.lineHeight.size() && previousLines[i].text == line.text
+            && SameFont(previousLines[i].font, line.font)) {
+            layout.lineFont.push_back(previous.lineFont[i]);
+            layout.lineAdvance.push_back(previous.lineAdvance[i]);
+            layout.lineHeight.push_back(previous.lineHeight[i]);
+        } else {
+            layout.lineFont.push_back(FontFromLogFont(line.font));
+            const QFontMetrics metrics(layout.lineFont.back());
+            layout.lineAdvance.push_back(metrics.horizontalAdvance(line.text));
+            layout.lineHeight.push_back(metrics.height());
+        }
+        const int cx = layout.lineAdvance.back();
+        const int cy = layout.lineHeight.back();
         if (IsRowBreak(line.text)) {
             layout.rows.emplace_back();
             x = 0;

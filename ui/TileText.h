@@ -31,6 +31,7 @@ struct TileLayout
     // Font and measured width of each text line, kept so that drawing measures nothing.
     std::vector<QFont> lineFont;
     std::vector<int> lineAdvance;
+    std::vector<int> lineHeight;
     // Sum of trunc(0.8 x row height), in 16 bits.
     std::uint16_t blockHeight = 0;
     // The base from which the first row's baseline is stepped down.
@@ -40,7 +41,11 @@ struct TileLayout
 // Lays out the runs of a tile nWidth wide, centring rows on ptCenter.x (or starting them
 // at nTextX unless it is -1) and the block on ptCenter.y. A run that would take its row
 // past 0.8 x nWidth moves to a new row unless it is alone in its row.
-TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter, int nTextX);
+// A line equal in text and font to the same line of previousLines takes its font and
+// measurements from previous, the layout made from them, instead of measuring anew (a tile
+// whose value changes keeps its titles).
+TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoint ptCenter, int nTextX,
+                           const std::vector<TextLine>& previousLines = {}, const TileLayout& previous = {});
 
 // Draws the runs where the layout puts them, each on its row's baseline and after the
 // previous run of its row, moved right and down by nOffset. The fonts and widths are the

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -29,12 +27,6 @@ LogFont CopyFont(const LogFont& font)
     for (int i = kFaceRoom - 1; i < 32; ++i)
         lf.lfFaceName[i] = 0;
     return lf;
-}
-
-bool SameFont(const LogFont& a, const LogFont& b)
-{
-    static_assert(std::has_unique_object_representations_v<LogFont>);
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool SameLines(const std::vector<TextLine>& a, const std::vector<TextLine>& b)
@@ -237,8 +229,9 @@ void CUniButton::EnsureLook(Look look)
         m_bmpHover = m_bmpNormal;
     } else {
         if (!m_content.laidOut) {
-            m_content.layout
-                = LayOutTextLines(m_content.lines, m_content.size.width(), m_ptCenter, m_content.textX);
+            m_content.layout = LayOutTextLines(m_content.lines, m_content.size.width(), m_ptCenter,
+                                               m_content.textX, m_content.layoutLines, m_content.layout);
+            m_content.layoutLines = m_content.lines;
             m_content.laidOut = true;
         }
         Picture(look) = RenderLook(look);

@@ -129,7 +129,8 @@ private:
     struct Content
     {
         std::vector<TextLine> lines;
-        TileLayout layout;  // of lines, made by the first render after the content was taken
+        TileLayout layout;                  // of lines, made by the first render after the content was taken
+        std::vector<TextLine> layoutLines;  // the lines layout was made from
         bool laidOut = false;
         COLORREF faces[4] = {};  // by Look
         int edge = 1;
