@@ -36,8 +36,8 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 // An RMC with status A at the given UTC time (hhmmss) and speed in knots.
 std::string Rmc(const char* time, const char* knots, const char* course = "45.0")
 {
-    return Sentence(std::string("GPRMC,") + time + ".00,A,5545.0000,N,03737.0000,E," + knots + ","
-                    + course + ",150624,,,A");
+    return Sentence(std::string("GPRMC,") + time + ".00,A,5545.0000,N,03737.0000,E," + knots + "," + course
+                    + ",150624,,,A");
 }
 
 std::string Gga(const char* time, int altitude)
@@ -242,7 +242,7 @@ TEST_F(VerstelDlgTest, StoredSettingsReachTheTripComputer)
     EXPECT_EQ(trip.m_odometer1.m_dFactor, 2.0);
     EXPECT_EQ(trip.m_odometer2.m_dFactor, 2.0);
     EXPECT_EQ(trip.m_odometer3.m_dFactor, 2.0);
-    EXPECT_EQ(trip.m_accel.m_odo.m_dFactor, 1.0);   // a run's distance is the raw GPS distance
+    EXPECT_EQ(trip.m_accel.m_odo.m_dFactor, 1.0);  // a run's distance is the raw GPS distance
     EXPECT_EQ(trip.m_accel.m_dTargetSpeed, 30.0);
     EXPECT_EQ(trip.m_accel.m_dTargetDistance, 5.0);
     EXPECT_EQ(trip.m_accel.m_nShowTime, 1234);
@@ -263,36 +263,57 @@ TEST_F(VerstelDlgTest, SentencesChangeExactlyTheirTiles)
     {
         const char* name;
         std::string bytes;
-        const char* status;   // null: the sentence itself
+        const char* status;  // null: the sentence itself
         std::vector<Change> changes;
     };
     const std::string badChecksum = "$GPRMC,120004.00,A,5545.1500,N,03737.6000,E,1.0,1.0,150624,,,A*00\r\n";
     const std::vector<Step> steps = {
-        {"GGA with a fix", Sentence("GPGGA,120000.00,5545.1234,N,03737.5678,E,1,08,0.9,150.0,M,14.0,M,,"),
-         nullptr, {{1016, "55°45'7.4'' СШ|\n |37°37'34.1'' ВД|\n |0°"}}},
+        {"GGA with a fix",
+         Sentence("GPGGA,120000.00,5545.1234,N,03737.5678,E,1,08,0.9,150.0,M,14.0,M,,"),
+         nullptr,
+         {{1016, "55°45'7.4'' СШ|\n |37°37'34.1'' ВД|\n |0°"}}},
         {"first valid RMC",
-         Sentence("GPRMC,120001.00,A,5545.1300,N,03737.5800,E,30.918,359.6,150624,,,A"), nullptr,
-         {{1008, "57.3"}, {1010, "Максимум|\n | |\n |57.3"}, {1021, "Разгон, |0.0 |c"},
+         Sentence("GPRMC,120001.00,A,5545.1300,N,03737.5800,E,30.918,359.6,150624,,,A"),
+         nullptr,
+         {{1008, "57.3"},
+          {1010, "Максимум|\n | |\n |57.3"},
+          {1021, "Разгон, |0.0 |c"},
           {1016, "55°45'7.8'' СШ|\n |37°37'34.8'' ВД|\n |360°"}}},
         {"second RMC a second later",
-         Sentence("GPRMC,120002.00,A,5545.1400,N,03737.5900,E,32.400,10.2,150624,,,A"), nullptr,
-         {{1008, "60.0"}, {1010, "Максимум|\n | |\n |60.0"}, {1012, "0.016"}, {1013, "0.016"},
-          {1014, "0.016"}, {1018, "0.76"}, {1020, "Максимум|\n | |\n |0.76"},
+         Sentence("GPRMC,120002.00,A,5545.1400,N,03737.5900,E,32.400,10.2,150624,,,A"),
+         nullptr,
+         {{1008, "60.0"},
+          {1010, "Максимум|\n | |\n |60.0"},
+          {1012, "0.016"},
+          {1013, "0.016"},
+          {1014, "0.016"},
+          {1018, "0.76"},
+          {1020, "Максимум|\n | |\n |0.76"},
           {1016, "55°45'8.4'' СШ|\n |37°37'35.4'' ВД|\n |10°"}}},
         {"VTG", Sentence("GPVTG,90.4,T,,M,37.797,N,70.000,K,A"), nullptr, {}},
         {"RMC with status V shows the values the VTG stored",
-         Sentence("GPRMC,120003.00,V,5545.1500,N,03737.6000,E,40.000,200.0,150624,,,N"), nullptr,
-         {{1008, "70.0"}, {1010, "Максимум|\n | |\n |70.0"},
+         Sentence("GPRMC,120003.00,V,5545.1500,N,03737.6000,E,40.000,200.0,150624,,,N"),
+         nullptr,
+         {{1008, "70.0"},
+          {1010, "Максимум|\n | |\n |70.0"},
           {1016, "55°45'8.4'' СШ|\n |37°37'35.4'' ВД|\n |90°"}}},
         {"bad checksum", badChecksum, "Ошибка |чтения |из |порта. |(2)", {}},
         {"unknown sentence", Sentence("GPGSA,A,3,04,05,,,,,,,,,,,2.5,1.3,2.1"), nullptr, {}},
-        {"GGA keeps the last course", Sentence("GPGGA,120005.00,5546.0000,N,03738.5000,E,1,08,0.9,152.0,M,14.0,M,,"),
-         nullptr, {{1016, "55°46'0.0'' СШ|\n |37°38'30.0'' ВД|\n |90°"}}},
+        {"GGA keeps the last course",
+         Sentence("GPGGA,120005.00,5546.0000,N,03738.5000,E,1,08,0.9,152.0,M,14.0,M,,"),
+         nullptr,
+         {{1016, "55°46'0.0'' СШ|\n |37°38'30.0'' ВД|\n |90°"}}},
         // The step runs from the last valid RMC (60.0 km/h at 12:00:02): the V RMC stepped nothing.
         {"stop four seconds later",
-         Sentence("GPRMC,120006.00,A,5546.0100,N,03738.5100,E,0.000,90.0,150624,,,A"), nullptr,
-         {{1008, "0.0"}, {1012, "0.050"}, {1013, "0.050"}, {1014, "0.050"}, {1018, "-4.17"},
-          {1019, "Минимум|\n | |\n |-4.17"}, {1016, "55°46'0.6'' СШ|\n |37°38'30.6'' ВД|\n |90°"}}},
+         Sentence("GPRMC,120006.00,A,5546.0100,N,03738.5100,E,0.000,90.0,150624,,,A"),
+         nullptr,
+         {{1008, "0.0"},
+          {1012, "0.050"},
+          {1013, "0.050"},
+          {1014, "0.050"},
+          {1018, "-4.17"},
+          {1019, "Минимум|\n | |\n |-4.17"},
+          {1016, "55°46'0.6'' СШ|\n |37°38'30.6'' ВД|\n |90°"}}},
     };
     std::map<int, QStringList> expected = AllTiles();
     for (const Step& step : steps) {
@@ -309,6 +330,66 @@ TEST_F(VerstelDlgTest, SentencesChangeExactlyTheirTiles)
     }
     EXPECT_EQ(m_dlg->m_trip.m_dBestSpeedRun, 99.9);
     EXPECT_EQ(m_dlg->m_trip.m_dBestDistanceRun, 99.9);
+}
+
+// Counts the paints of the tiles it watches.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(const std::vector<CUniButton*>& tiles)
+    {
+        for (CUniButton* tile : tiles)
+            tile->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+    std::map<QObject*, int> paints;
+};
+
+TEST_F(VerstelDlgTest, OneFixPaintsEachChangedTileOnceAndNothingElse)
+{
+    ASSERT_TRUE(Open());
+    // A first fix, so that the tiles below hold values the next fix changes or keeps.
+    ASSERT_TRUE(Send(
+        Gga("120000", 150) + Rmc("120000", "20.000") + Sentence("GPVTG,45.0,T,,M,20.000,N,37.040,K,A"), 3));
+    QTest::qWait(250);  // any paint still waiting has come
+
+    CVerstelDlg& d = *m_dlg;
+    PaintCounter counter({&d.m_btnStatus, &d.m_btnSpeed, &d.m_btnPosition, &d.m_btnSpeedTitle,
+                          &d.m_btnRunDistance, &d.m_btnAccelTitle});
+    const auto paints = [&](CUniButton& tile) { return counter.paints[&tile]; };
+
+    // GGA, RMC and VTG of the next fix, as a 10 Hz receiver sends them in one burst: a new
+    // position and speed; the titles and the best run time stay.
+    const std::string gga = Sentence("GPGGA,120000.10,5545.0010,N,03737.0000,E,1,08,0.9,150.0,M,14.0,M,,");
+    const std::string rmc = Sentence("GPRMC,120000.10,A,5545.0010,N,03737.0000,E,20.500,45.0,150624,,,A");
+    const std::string vtg = Sentence("GPVTG,45.0,T,,M,20.500,N,37.966,K,A");
+    ASSERT_TRUE(Send(gga + rmc, 2));
+    // The RMC painted at once what the two sentences changed, each tile once.
+    EXPECT_EQ(paints(d.m_btnSpeed), 1);
+    EXPECT_EQ(paints(d.m_btnPosition), 1);
+    EXPECT_EQ(paints(d.m_btnStatus), 1);
+    EXPECT_EQ(Status(), StatusOf(rmc));
+
+    // The VTG changes only the status: painted on its own within a tenth of a second.
+    ASSERT_TRUE(Send(vtg));
+    ASSERT_TRUE(WaitFor([&] { return paints(d.m_btnStatus) == 2; }, std::chrono::seconds(2)));
+    EXPECT_EQ(Status(), StatusOf(vtg));
+
+    // A sentence that changes nothing on screen paints nothing: the same VTG again.
+    ASSERT_TRUE(Send(vtg));
+    QTest::qWait(250);
+    EXPECT_EQ(paints(d.m_btnStatus), 2);
+    EXPECT_EQ(paints(d.m_btnSpeed), 1);
+    EXPECT_EQ(paints(d.m_btnPosition), 1);
+    // Tiles whose text stayed were never painted.
+    EXPECT_EQ(paints(d.m_btnSpeedTitle), 0);
+    EXPECT_EQ(paints(d.m_btnRunDistance), 0);
+    EXPECT_EQ(paints(d.m_btnAccelTitle), 0);
 }
 
 TEST_F(VerstelDlgTest, SpeedTileTakesTheColourOfSpeedControl)
@@ -414,7 +495,7 @@ TEST_F(VerstelDlgTest, WarningTimerPlaysTheSoundOfTheLevel)
 const std::vector<std::string>& RunSentences()
 {
     static const std::vector<std::string> sentences = {
-        Gga("100000", 150), Rmc("100000", "0.000"), Rmc("100001", "10.000"),
+        Gga("100000", 150), Rmc("100000", "0.000"),  Rmc("100001", "10.000"),
         Gga("100004", 147), Rmc("100005", "54.000"), Rmc("100010", "54.000"),
         Gga("100014", 162), Rmc("100014", "54.000"), Rmc("100018", "54.000"),
     };
@@ -445,8 +526,7 @@ TEST_F(VerstelDlgTest, FinishedRunShowsItsResultsAndClosesItself)
         if (dialog && !seen.opened) {
             seen.opened = true;
             results = dialog;
-            seen.values = {dialog->m_stSpeedValue.GetWindowText(),
-                           dialog->m_stDistanceValue.GetWindowText(),
+            seen.values = {dialog->m_stSpeedValue.GetWindowText(), dialog->m_stDistanceValue.GetWindowText(),
                            dialog->m_stAltValue.GetWindowText()};
             seen.size = dialog->size();
             m_pty->Write(nested);
@@ -722,8 +802,8 @@ TEST_F(VerstelDlgTest, ResizeMovesTilesInOrderOrNotAtAll)
     m_dlg->resize(760, 353);
     ASSERT_TRUE(WaitFor([&] { return m_dlg->size() == QSize(760, 353); }));
     RunEventsFor(20ms);
-    const std::vector<int> order = {1009, 1008, 1010, 1011, 1012, 1013, 1014, 1015,
-                                    1016, 1017, 1018, 1020, 1019, 1021, 1022, 1023};
+    const std::vector<int> order
+        = {1009, 1008, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1020, 1019, 1021, 1022, 1023};
     EXPECT_EQ(recorder.moved, order);
     EXPECT_EQ(m_dlg->m_btnSpeedTitle.pos(), QPoint(22, 20));
 }
@@ -778,4 +858,4 @@ TEST_F(VerstelDlgTest, DashboardEndedWithoutCloseStillStopsTheReader)
     EXPECT_TRUE(gpstest::WaitUntil([&] { return gpstest::CountThreads() == threadsOpen - 1; }));
 }
 
-} // namespace
+}  // namespace
