@@ -1,5 +1,7 @@
 #include "platform/SystemTime.h"
 
+#include <cstdio>
+
 namespace {
 
 bool IsLeap(int y)
@@ -41,4 +43,13 @@ bool SystemTimeToFileTime(const SystemTime& st, std::int64_t* out)
         = ((days * 24 + st.wHour) * 60 + st.wMinute) * 60000 + st.wSecond * 1000 + st.wMilliseconds;
     *out = ms * 10000;
     return true;
+}
+
+std::string Iso8601Utc(const SystemTime& st)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{st.wYear},
+                  unsigned{st.wMonth}, unsigned{st.wDay}, unsigned{st.wHour}, unsigned{st.wMinute},
+                  unsigned{st.wSecond}, unsigned{st.wMilliseconds});
+    return text;
 }

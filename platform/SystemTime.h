@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Calendar time in eight unsigned 16-bit fields (UTC when it comes from the GPS).
 struct SystemTime
@@ -19,3 +20,6 @@ struct SystemTime
 // Counts of 100 ns since 1601-01-01 00:00:00. Fails (returns false, *out untouched) for a
 // date or time that does not exist: month 0 or 13, 30 February, hour 24, year before 1601.
 bool SystemTimeToFileTime(const SystemTime& st, std::int64_t* out);
+
+// The time as ISO 8601 UTC with milliseconds: "2024-06-15T12:00:01.500Z".
+std::string Iso8601Utc(const SystemTime& st);

@@ -29,15 +29,6 @@ std::string Seconds(const std::optional<double>& s)
     return s ? Fixed(*s, 3) : std::string();
 }
 
-std::string Iso8601(const SystemTime& t)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{t.wYear},
-                  unsigned{t.wMonth}, unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute},
-                  unsigned{t.wSecond}, unsigned{t.wMilliseconds});
-    return buf;
-}
-
 }  // namespace
 
 CRunLog::CRunLog(Report report)
@@ -51,7 +42,7 @@ CRunLog::~CRunLog()
 
 std::string CRunLog::FormatRow(const RunRow& row)
 {
-    std::string line = Iso8601(row.stStart);
+    std::string line = Iso8601Utc(row.stStart);
     line += ',' + (row.where ? Fixed(row.where->dLat, 6) : std::string());
     line += ',' + (row.where ? Fixed(row.where->dLon, 6) : std::string());
     line += ',' + Fixed(row.dTargetSpeed, 0);

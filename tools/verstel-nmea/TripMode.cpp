@@ -62,21 +62,12 @@ std::string Number(const char* format, double value)
     return buf;
 }
 
-std::string TimeText(const SystemTime& t)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", unsigned{t.wYear},
-                  unsigned{t.wMonth}, unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute},
-                  unsigned{t.wSecond}, unsigned{t.wMilliseconds});
-    return buf;
-}
-
 void PrintFix(const SystemTime& t, const CShownValues& v, int warnLevel)
 {
     std::printf("{\"time\":\"%s\",\"speed\":%s,\"odo_km\":%s,\"accel\":%s,\"max_speed\":%s,\"max_accel\":%s,"
                 "\"min_accel\":%s,\"elapsed_s\":%s,\"best_speed_s\":%s,\"best_distance_s\":%s,"
                 "\"warn_level\":%d,\"speed_colour\":\"#%02X%02X%02X\"}\n",
-                TimeText(t).c_str(), Number("%.1f", v.m_dSpeed).c_str(),
+                Iso8601Utc(t).c_str(), Number("%.1f", v.m_dSpeed).c_str(),
                 Number("%.3f", v.m_dOdometer).c_str(), Number("%.2f", v.m_dAccel).c_str(),
                 Number("%.1f", v.m_dMaxSpeed).c_str(), Number("%.2f", v.m_dMaxAccel).c_str(),
                 Number("%.2f", v.m_dMinAccel).c_str(), Number("%.1f", v.m_dRunTime).c_str(),
