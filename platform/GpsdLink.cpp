@@ -155,17 +155,12 @@ CGpsdLink::ReadResult CGpsdLink::Read(std::uint8_t* buffer, std::size_t size, st
         return ReadResult::DeviceError;
     if (size == 0)
         return ReadResult::NoByte;
-    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake.Fd(), POLLIN, 0}};
-    const int nfds = m_wake.Fd() >= 0 ? 2 : 1;
-    const int r = ::poll(fds, nfds, m_wake.Fd() >= 0 ? -1 : 50);
-    if (r < 0)
-        return errno == EINTR ? ReadResult::NoByte : ReadResult::DeviceError;
-    if (nfds == 2 && (fds[1].revents & POLLIN))
-        return ReadResult::Interrupted;
-    if (fds[0].revents & POLLNVAL)
-        return ReadResult::DeviceError;
-    if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
-        return ReadResult::NoByte;
+    switch (m_wake.WaitReadable(m_fd)) {
+    case CWakeFd::Wait::Readable: break;
+    case CWakeFd::Wait::Interrupted: return ReadResult::Interrupted;
+    case CWakeFd::Wait::Nothing: return ReadResult::NoByte;
+    case CWakeFd::Wait::Error: return ReadResult::DeviceError;
+    }
     const ssize_t n = ::recv(m_fd, buffer, size, 0);
     if (n == 0)
         return ReadResult::DeviceError;  // gpsd closed the connection

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,20 +164,13 @@ CSerialPort::ReadResult CSerialPort::Read(std::uint8_t* buffer, std::size_t size
         return m_fd < 0 ? ReadResult::DeviceError : ReadResult::NoByte;
     // Wait first, then take everything that is there: one poll and one read per burst of
     // bytes, rather than a read per byte.
-    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_wake.Fd(), POLLIN, 0}};
-    // Without an eventfd (descriptors exhausted) fall back to short waits so Stop still works.
-    const int nfds = m_wake.Fd() >= 0 ? 2 : 1;
-    const int r = ::poll(fds, nfds, m_wake.Fd() >= 0 ? -1 : 50);
-    if (r < 0)
-        return errno == EINTR ? ReadResult::NoByte : ReadResult::DeviceError;
-    if (nfds == 2 && (fds[1].revents & POLLIN))
-        return ReadResult::Interrupted;
-    if (fds[0].revents & POLLNVAL)
-        return ReadResult::DeviceError;
-    // After POLLHUP or POLLERR the read returns what is still buffered, then the error.
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
-        return ReadOnce(buffer, size, count);
-    return ReadResult::NoByte;
+    switch (m_wake.WaitReadable(m_fd)) {
+    case CWakeFd::Wait::Readable: return ReadOnce(buffer, size, count);
+    case CWakeFd::Wait::Interrupted: return ReadResult::Interrupted;
+    case CWakeFd::Wait::Nothing: return ReadResult::NoByte;
+    case CWakeFd::Wait::Error: break;
+    }
+    return ReadResult::DeviceError;
 }
 
 CSerialPort::ReadResult CSerialPort::ReadByte(std::uint8_t* byte)

@@ -1,6 +1,8 @@
 #include "platform/WakeFd.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -28,4 +30,21 @@ void CWakeFd::Clear()
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t n = ::read(m_fd, &count, sizeof count);
     }
+}
+
+CWakeFd::Wait CWakeFd::WaitReadable(int fd) const
+{
+    pollfd fds[2] = {{fd, POLLIN, 0}, {m_fd, POLLIN, 0}};
+    // Without an eventfd (descriptors exhausted) short waits keep Signal's callers served.
+    const int nfds = m_fd >= 0 ? 2 : 1;
+    const int r = ::poll(fds, nfds, m_fd >= 0 ? -1 : 50);
+    if (r < 0)
+        return errno == EINTR ? Wait::Nothing : Wait::Error;
+    if (nfds == 2 && (fds[1].revents & POLLIN))
+        return Wait::Interrupted;
+    if (fds[0].revents & POLLNVAL)
+        return Wait::Error;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
+        return Wait::Readable;
+    return Wait::Nothing;
 }
