@@ -10,6 +10,7 @@
 # span. With --strace, the same span is also run under `strace -c -f -p PID` and the system
 # calls per second are printed. Needs Xvfb (Debian package xvfb) and, for --strace, strace.
 set -eu
+. "$(cd "$(dirname "$0")" && pwd)/xvfb-display.sh"
 
 usage() {
     echo "usage: $0 BUILD_DIR [SECONDS] [--strace]" >&2
@@ -42,15 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A free display number: the first without a lock file.
-display=99
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
+start_xvfb "$work/xvfb.log"
 
 printf '[Config]\r\nGPS=1,115200\r\n' > "$work/Verstel.ini"
 "$build/bin/verstel-gpssim" --dir "$work" --port 1 --baud 115200 --rate $rate --loop --wait \

@@ -9,6 +9,7 @@
 #
 # Needs Xvfb (Debian package xvfb), python3 and libX11.
 set -eu
+. "$(cd "$(dirname "$0")" && pwd)/xvfb-display.sh"
 
 [ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [FIXES]" >&2; exit 2; }
 build=$(cd "$1" && pwd)
@@ -27,13 +28,6 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-display=99
-while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
+start_xvfb "$work/xvfb.log"
 
 DISPLAY=":$display" python3 "$here/xvfb-latency.py" "$build/bin/verstel" "$work" "$fixes"
