@@ -136,11 +136,13 @@ int CGpsReceiver::ReadLoop()
         std::size_t count = 0;
         switch (source.Read(m_readBuffer, sizeof m_readBuffer, &count)) {
         case IGpsSource::ReadResult::Byte:
-            if (m_pByteSink != nullptr)
-                m_pByteSink->OnBytes(m_readBuffer, count);
             // The same line assembly as for a byte at a time; a Stop ends the chunk early.
             for (std::size_t i = 0; i < count && m_bRunning; ++i)
                 HandleByte(m_readBuffer[i]);
+            // Recorded after the sentences are posted: the log's sync to the disk (which a slow
+            // card can make long) never holds back what the dashboard shows.
+            if (m_pByteSink != nullptr)
+                m_pByteSink->OnBytes(m_readBuffer, count);
             break;
         case IGpsSource::ReadResult::DeviceError:
             source.Close();  // silently: the opening cycle reports from now on
