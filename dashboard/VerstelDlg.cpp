@@ -393,7 +393,7 @@ void CVerstelDlg::PaintChangedTiles()
     // looping).
     CUniButton* last = m_changedTiles.back();
     m_changedTiles.clear();
-    last->repaint();
+    last->PaintNow();
 }
 
 void CVerstelDlg::SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font)

@@ -332,14 +332,14 @@ TEST_F(VerstelDlgTest, SentencesChangeExactlyTheirTiles)
     EXPECT_EQ(m_dlg->m_trip.m_dBestDistanceRun, 99.9);
 }
 
-// Counts the paints of the tiles it watches.
+// Counts the paints of the widgets it watches.
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(const std::vector<CUniButton*>& tiles)
+    explicit PaintCounter(const std::vector<QWidget*>& widgets)
     {
-        for (CUniButton* tile : tiles)
-            tile->installEventFilter(this);
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -360,8 +360,8 @@ TEST_F(VerstelDlgTest, OneFixPaintsEachChangedTileOnceAndNothingElse)
 
     CVerstelDlg& d = *m_dlg;
     PaintCounter counter({&d.m_btnStatus, &d.m_btnSpeed, &d.m_btnPosition, &d.m_btnSpeedTitle,
-                          &d.m_btnRunDistance, &d.m_btnAccelTitle});
-    const auto paints = [&](CUniButton& tile) { return counter.paints[&tile]; };
+                          &d.m_btnRunDistance, &d.m_btnAccelTitle, &d});
+    const auto paints = [&](QWidget& widget) { return counter.paints[&widget]; };
 
     // GGA, RMC and VTG of the next fix, as a 10 Hz receiver sends them in one burst: a new
     // position and speed; the titles and the best run time stay.
@@ -390,6 +390,8 @@ TEST_F(VerstelDlgTest, OneFixPaintsEachChangedTileOnceAndNothingElse)
     EXPECT_EQ(paints(d.m_btnSpeedTitle), 0);
     EXPECT_EQ(paints(d.m_btnRunDistance), 0);
     EXPECT_EQ(paints(d.m_btnAccelTitle), 0);
+    // The tiles cover their shapes: the window's background under them was not painted again.
+    EXPECT_EQ(paints(d), 0);
 }
 
 TEST_F(VerstelDlgTest, SpeedTileTakesTheColourOfSpeedControl)

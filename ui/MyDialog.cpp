@@ -42,6 +42,8 @@ CMyDialog::CMyDialog(int nIDTemplate, QWidget* pParent)
     const QImage tile = LoadBitmapResource(IDB_BACKGROUND);
     if (!tile.isNull())
         m_brush = QBrush(QPixmap::fromImage(tile));
+    // paintEvent covers all it is asked to paint with the pattern: Qt need not fill it first.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_brush.style() != Qt::NoBrush);
 }
 
 CMyDialog::~CMyDialog() = default;

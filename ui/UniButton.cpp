@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -52,7 +53,7 @@ CUniButton::CUniButton(QWidget* pParent)
     , m_clrHover(GetSysColor(COLOR_BTNFACE))
     , m_clrDisabled(GetSysColor(COLOR_BTNFACE))
 {
-    // The cached picture covers the whole shape: nothing to erase first.
+    // The cached picture covers the whole shape: nothing to erase first (see event()).
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -135,16 +136,22 @@ void CUniButton::SetFaceColours(COLORREF face)
 void CUniButton::RedrawWindow()
 {
     // Scheduled, not painted here: the tiles changed by one event reach the screen together,
-    // in one paint of the window and one flush (see CVerstelDlg's handling of a fix).
-    update();
+    // in one paint of the window and one flush (see CVerstelDlg's handling of a fix). Only the
+    // shape: the tile's picture covers it, so the window has nothing to paint under the tile.
+    update(m_hRgn);
 }
 
 bool CUniButton::RedrawIfChanged()
 {
     if (!TakeContentIfChanged())
         return false;
-    update();
+    RedrawWindow();
     return true;
+}
+
+void CUniButton::PaintNow()
+{
+    repaint(m_hRgn);
 }
 
 TileLayout CUniButton::LayOut() const
@@ -311,6 +318,21 @@ void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
     for (int y = 0; y < picture.height(); y += band)
         painter.drawImage(QPoint(0, y), picture, QRect(0, y, picture.width(), band));
     painter.restore();
+}
+
+bool CUniButton::event(QEvent* event)
+{
+    const bool handled = QAbstractButton::event(event);
+    // Styles that draw buttons themselves (Fusion among them) clear the attribute when they
+    // polish a button; set it again so that the window paints nothing under a repainted tile.
+    // Only at whole-pixel scales: at a fractional one (a full-screen dashboard) the copy
+    // clipped to the scaled shape and Qt's scaled shape part a row here and there, and
+    // the window's background must show there.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::ScreenChangeInternal) {
+        const qreal ratio = devicePixelRatioF();
+        setAttribute(Qt::WA_OpaquePaintEvent, ratio == std::floor(ratio));
+    }
+    return handled;
 }
 
 void CUniButton::paintEvent(QPaintEvent*)

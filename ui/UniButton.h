@@ -66,6 +66,9 @@ public:
     // or size differ from what its pictures show (or are about to show). For values set anew
     // on every fix that mostly stay the same. Returns whether a paint was asked for.
     bool RedrawIfChanged();
+    // Paints the tile now, together with everything else waiting to be painted in its window,
+    // and flushes it to the screen in one go.
+    void PaintNow();
     // Takes the text and colours set since the last paint or call; returns whether the tile
     // now looks different from what its pictures show, so that a paint is due. The owner
     // decides when to ask for it (RedrawWindow).
@@ -113,6 +116,7 @@ public:
     int m_nCommandId = 0;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
