@@ -307,17 +307,29 @@ void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
 {
     const Look look = ChooseLook(bSelected, bDisabled);
     EnsureLook(look);
-    painter.save();
-    painter.setClipRegion(m_hRgn);
-    // Qt's raster engine hands a copy through a shaped clip to its thread pool once the copy
-    // covers about 96 rows; in bands of fewer rows it stays on this thread (same pixels). A
-    // scaled window is drawn in one piece, as scaling samples across the band edges.
     const QImage& picture = LookPicture(look);
-    const int band
-        = painter.deviceTransform().type() <= QTransform::TxTranslate ? kPaintBand : picture.height();
-    for (int y = 0; y < picture.height(); y += band)
-        painter.drawImage(QPoint(0, y), picture, QRect(0, y, picture.width(), band));
-    painter.restore();
+    // A scaled window is drawn in one piece, as scaling samples across band edges, and
+    // clipped to the scaled shape.
+    if (painter.deviceTransform().type() > QTransform::TxTranslate) {
+        painter.save();
+        painter.setClipRegion(m_hRgn);
+        painter.drawImage(QPoint(0, 0), picture);
+        painter.restore();
+        return;
+    }
+    // Unscaled, the paint's own clip already keeps to the shape (Qt clips a widget's paint to
+    // its mask); a painter of another device, as in a picture of the window, is clipped here.
+    const bool clip = painter.device() != this;
+    if (clip) {
+        painter.save();
+        painter.setClipRegion(m_hRgn);
+    }
+    // Qt's raster engine hands a copy through a shaped clip to its thread pool once the copy
+    // covers about 96 rows; in bands of fewer rows it stays on this thread (same pixels).
+    for (int y = 0; y < picture.height(); y += kPaintBand)
+        painter.drawImage(QPoint(0, y), picture, QRect(0, y, picture.width(), kPaintBand));
+    if (clip)
+        painter.restore();
 }
 
 bool CUniButton::event(QEvent* event)
