@@ -36,6 +36,10 @@ constexpr std::size_t kCoordBufferSize = 19;
 // The longest a changed status or position waits for the next RMC's paint before it is
 // painted on its own: a tenth of a second, the interval of a 10 Hz receiver.
 constexpr int kDeferredPaintMs = 100;
+// How long after an RMC the GGA and VTG sentences are held for the next RMC: longer than the
+// interval of a 10 Hz receiver with some jitter, so that at 10 Hz the hold ends with the next
+// RMC, not with the timer.
+constexpr int kHoldMs = 150;
 
 // A text line that replaces one of those the caption split into. With pNumber the line is
 // that setting followed by szText.
@@ -315,7 +319,15 @@ std::size_t CVerstelDlg::PendingSlot(int kind)
 
 void CVerstelDlg::PostGpsData(unsigned msg, int kind)
 {
-    if (!m_bPending[PendingSlot(kind)].exchange(true))
+    const std::size_t slot = PendingSlot(kind);
+    if ((kind == GPSDATA_GGA || kind == GPSDATA_VTG) && m_bHoldArmed.load()) {
+        m_bHeld[slot].store(true);
+        // Still holding after the mark: the UI thread takes it when the hold ends. Otherwise
+        // the hold ended meanwhile and the notification is posted (handled once more at most).
+        if (m_bHoldArmed.load())
+            return;
+    }
+    if (!m_bPending[slot].exchange(true))
         QCoreApplication::postEvent(this, new CGpsDataEvent(msg, kind));
 }
 
@@ -323,19 +335,39 @@ bool CVerstelDlg::event(QEvent* event)
 {
     if (event->type() != CGpsDataEvent::kType)
         return CMyDialog::event(event);
-    const int kind = static_cast<CGpsDataEvent*>(event)->Kind();
+    const auto* notification = static_cast<CGpsDataEvent*>(event);
+    const int kind = notification->Kind();
+    // The sentences held since the last RMC come before this one.
+    if (kind == GPSDATA_RMC)
+        HandHeldOver();
     // Cleared before the values are read: whatever the reader stores from now on posts anew.
-    m_bPending[PendingSlot(kind)].store(false);
+    if (!notification->Held())
+        m_bPending[PendingSlot(kind)].store(false);
     // A nested notification (handled while the results dialog is open) restores the flag.
     const bool outer = m_bHandlingNotification;
     m_bHandlingNotification = true;
     OnGpsData(kind);
     m_bHandlingNotification = outer;
-    if (kind == GPSDATA_RMC)
+    if (kind == GPSDATA_RMC) {
         PaintChangedTiles();
-    else if (!m_changedTiles.empty() && !m_paintTimer.isActive())
+        m_bHoldArmed.store(true);
+        m_paintTimer.start(kHoldMs, this);
+    } else if (!m_changedTiles.empty() && !m_paintTimer.isActive()) {
         m_paintTimer.start(kDeferredPaintMs, this);
+    }
     return true;
+}
+
+void CVerstelDlg::HandHeldOver()
+{
+    for (int kind : {GPSDATA_GGA, GPSDATA_VTG}) {
+        const std::size_t slot = PendingSlot(kind);
+        // A kind that also waits in the queue is handled there, once.
+        if (m_bHeld[slot].exchange(false) && !m_bPending[slot].load()) {
+            CGpsDataEvent held(WM_GPSDATA, kind, true);
+            QCoreApplication::sendEvent(this, &held);
+        }
+    }
 }
 
 void CVerstelDlg::OnGpsData(int kind)
@@ -526,7 +558,11 @@ void CVerstelDlg::timerEvent(QTimerEvent* event)
 {
     if (m_nTimerId != 0 && event->timerId() == m_nTimerId)
         PlayWarning(m_trip.m_speedControl.OnWarningTimer());
-    if (event->timerId() == m_paintTimer.timerId())
+    if (event->timerId() == m_paintTimer.timerId()) {
+        // Ended before the held sentences are taken: one that comes from now on is posted.
+        m_bHoldArmed.store(false);
+        HandHeldOver();
         PaintChangedTiles();
+    }
     CMyDialog::timerEvent(event);
 }

@@ -26,17 +26,22 @@ class CGpsDataEvent : public QEvent
 public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 100);
 
-    CGpsDataEvent(unsigned msg, int kind)
+    // bHeld: a notification the reader held back instead of posting (see PostGpsData),
+    // handed over by the UI thread itself.
+    CGpsDataEvent(unsigned msg, int kind, bool bHeld = false)
         : QEvent(kType)
         , m_uMsg(msg)
         , m_nKind(kind)
+        , m_bHeld(bHeld)
     {}
 
     int Kind() const { return m_nKind; }
+    bool Held() const { return m_bHeld; }
 
 private:
     unsigned m_uMsg;
     int m_nKind;
+    bool m_bHeld;
 };
 
 // The program's main window: sixteen tiles showing the GPS status, speed, position,
@@ -84,7 +89,9 @@ public:
 
     // Called on the reader thread: posts the notification to the UI thread and returns. A
     // notification of a kind that still waits in the queue is not posted again: its handler
-    // reads the receiver's latest values anyway, and a flood cannot pile up events.
+    // reads the receiver's latest values anyway, and a flood cannot pile up events. A GGA or
+    // VTG that comes while the dashboard holds them (m_bHoldArmed) is not posted but held:
+    // the UI thread hands it over before the next RMC or when m_paintTimer ends the hold.
     void PostGpsData(unsigned msg, int kind) override;
     // One notification: copies the receiver's values under its lock, then updates the tiles.
     void OnGpsData(int kind);
@@ -151,6 +158,8 @@ private:
     void RedrawIfChanged(CUniButton& tile);
     // Paints the tiles that notifications changed, at once and in one flush.
     void PaintChangedTiles();
+    // Hands over the held notifications whose kind is not also waiting in the queue.
+    void HandHeldOver();
     void SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font);
     void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
     // theApp's shared fonts, for the dialogs the dashboard opens.
@@ -168,6 +177,12 @@ private:
     std::vector<CUniButton*> m_changedTiles;
     QBasicTimer m_paintTimer;
     bool m_bHandlingNotification = false;
+    // After an RMC is handled, the GGA and VTG sentences of the next kHoldMs are held instead
+    // of waking the UI thread each (at 10 Hz the next RMC comes first and hands them over; its
+    // own handler shows the same status and position they would). m_paintTimer ends the hold.
+    // Both flags are set on one thread and read on the other.
+    std::atomic<bool> m_bHoldArmed{false};
+    std::array<std::atomic<bool>, 5> m_bHeld{};  // by PendingSlot
 
     // Settings commands, in VerstelDlgSettings.cpp.
     void OnSpeedSettings();

@@ -22,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace dashtest;
 using gpstest::Sentence;
@@ -375,7 +377,7 @@ TEST_F(VerstelDlgTest, OneFixPaintsEachChangedTileOnceAndNothingElse)
     EXPECT_EQ(paints(d.m_btnStatus), 1);
     EXPECT_EQ(Status(), StatusOf(rmc));
 
-    // The VTG changes only the status: painted on its own within a tenth of a second.
+    // The VTG changes only the status: painted on its own when the hold after the RMC ends.
     ASSERT_TRUE(Send(vtg));
     ASSERT_TRUE(WaitFor([&] { return paints(d.m_btnStatus) == 2; }, std::chrono::seconds(2)));
     EXPECT_EQ(Status(), StatusOf(vtg));
@@ -392,6 +394,61 @@ TEST_F(VerstelDlgTest, OneFixPaintsEachChangedTileOnceAndNothingElse)
     EXPECT_EQ(paints(d.m_btnAccelTitle), 0);
     // The tiles cover their shapes: the window's background under them was not painted again.
     EXPECT_EQ(paints(d), 0);
+}
+
+// Records the sentence notifications a dashboard gets, in order: its kind, and whether it
+// was posted by the reader or handed over by the dashboard after being held.
+class NotificationLog : public QObject
+{
+public:
+    explicit NotificationLog(QObject* dashboard) { dashboard->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == CGpsDataEvent::kType) {
+            const auto* notification = static_cast<CGpsDataEvent*>(event);
+            if (notification->Kind() != GPSDATA_STATUS)
+                entries.push_back((notification->Held() ? "held " : "posted ")
+                                  + std::to_string(notification->Kind()));
+        }
+        return false;
+    }
+    std::vector<std::string> TakeEntries() { return std::exchange(entries, {}); }
+    std::vector<std::string> entries;
+};
+
+TEST_F(VerstelDlgTest, SentencesAfterAnRmcWaitForTheNextRmcOrTheEndOfTheHold)
+{
+    ASSERT_TRUE(Open());
+    CVerstelDlg& d = *m_dlg;
+    NotificationLog log(&d);
+    const std::string gga = "held " + std::to_string(GPSDATA_GGA);
+    const std::string vtg = "held " + std::to_string(GPSDATA_VTG);
+    const std::string rmc = "posted " + std::to_string(GPSDATA_RMC);
+    // The reader's calls, made here so that no timer can run between them.
+    const auto post = [&](int kind) { d.PostGpsData(WM_GPSDATA, kind); };
+    const auto handOver = [&] { QCoreApplication::sendPostedEvents(&d, CGpsDataEvent::kType); };
+
+    post(GPSDATA_RMC);
+    handOver();
+    EXPECT_EQ(log.TakeEntries(), std::vector<std::string>{rmc});
+    // Right after an RMC, a VTG and the next GGA wake nothing: nothing is posted.
+    post(GPSDATA_VTG);
+    post(GPSDATA_GGA);
+    handOver();
+    EXPECT_TRUE(log.TakeEntries().empty());
+    // The next RMC hands them over as it arrives (before its own values are shown).
+    post(GPSDATA_RMC);
+    handOver();
+    EXPECT_EQ(log.TakeEntries(), (std::vector<std::string>{rmc, gga, vtg}));
+
+    // Without a next RMC the hold ends on its own and hands over what it held.
+    post(GPSDATA_VTG);
+    ASSERT_TRUE(WaitFor([&] { return !log.entries.empty(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(log.TakeEntries(), std::vector<std::string>{vtg});
+    // After the hold, a GGA is posted at once.
+    post(GPSDATA_GGA);
+    handOver();
+    EXPECT_EQ(log.TakeEntries(), std::vector<std::string>{"posted " + std::to_string(GPSDATA_GGA)});
 }
 
 TEST_F(VerstelDlgTest, SpeedTileTakesTheColourOfSpeedControl)
