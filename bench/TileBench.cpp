@@ -61,6 +61,45 @@ void BM_PaintOne(benchmark::State& state)
 }
 BENCHMARK(BM_PaintOne)->Unit(benchmark::kMicrosecond);
 
+// The dashboard's 715 x 45 status tile, which shows each sentence as it comes.
+struct StatusTile
+{
+    StatusTile()
+        : dialog(IDD_VERSTEL_DIALOG)
+    {
+        tile.SetFaceColours(kTileFace);
+        tile.CreateButton(QString(), MakeButtonRegion(10, 45, 715, 15), &dialog, 1015, 10, 278);
+    }
+
+    SharedFonts fonts = MakeSharedFonts();
+    CMyDialog dialog;
+    CUniButton tile;
+};
+
+// A new sentence on the status tile: its layout, the normal look and the copy to the window.
+void BM_StatusNewSentence(benchmark::State& state)
+{
+    StatusTile t;
+    QImage screen(738, 333, QImage::Format_RGB32);
+    int tenths = 0;
+    for (auto _ : state) {
+        const QString time = QStringLiteral("%1%2.%3")
+                                 .arg(12)
+                                 .arg(tenths / 10 % 6000, 4, 10, QLatin1Char('0'))
+                                 .arg(tenths % 10);
+        ++tenths;
+        t.tile.SetCaption(QStringLiteral("$GPRMC,") + time
+                              + QStringLiteral(",A,5545.0720,N,03737.0000,E,20.500,45.0,151226,,,A*5B"),
+                          &t.fonts.m_lfTimes18);
+        QPainter painter(&screen);
+        painter.translate(10, 278);
+        t.tile.DrawItem(painter, false, false);
+        painter.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_StatusNewSentence)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
