@@ -30,16 +30,18 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
     int x = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextLine& line = lines[i];
-        if (i < previousLines.size() && i < previous.lineHeight.size() && previousLines[i].text == line.text
-            && SameFont(previousLines[i].font, line.font)) {
+        const bool sameFont = i < previousLines.size() && i < previous.lineHeight.size()
+            && SameFont(previousLines[i].font, line.font);
+        if (sameFont && previousLines[i].text == line.text) {
             layout.lineFont.push_back(previous.lineFont[i]);
             layout.lineAdvance.push_back(previous.lineAdvance[i]);
             layout.lineHeight.push_back(previous.lineHeight[i]);
         } else {
-            layout.lineFont.push_back(FontFromLogFont(line.font));
+            // The same font keeps its QFont, which has already found its glyph engine.
+            layout.lineFont.push_back(sameFont ? previous.lineFont[i] : FontFromLogFont(line.font));
             const QFontMetrics metrics(layout.lineFont.back());
             layout.lineAdvance.push_back(metrics.horizontalAdvance(line.text));
-            layout.lineHeight.push_back(metrics.height());
+            layout.lineHeight.push_back(sameFont ? previous.lineHeight[i] : metrics.height());
         }
         const int cx = layout.lineAdvance.back();
         const int cy = layout.lineHeight.back();
