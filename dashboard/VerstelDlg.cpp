@@ -339,10 +339,12 @@ bool CVerstelDlg::event(QEvent* event)
     const int kind = notification->Kind();
     // The sentences held since the last RMC come before this one.
     if (kind == GPSDATA_RMC)
-        HandHeldOver();
+        HandHeldOver(true);
     // Cleared before the values are read: whatever the reader stores from now on posts anew.
     if (!notification->Held())
         m_bPending[PendingSlot(kind)].store(false);
+    if (notification->CoveredByRmc())
+        return true;
     // A nested notification (handled while the results dialog is open) restores the flag.
     const bool outer = m_bHandlingNotification;
     m_bHandlingNotification = true;
@@ -358,13 +360,13 @@ bool CVerstelDlg::event(QEvent* event)
     return true;
 }
 
-void CVerstelDlg::HandHeldOver()
+void CVerstelDlg::HandHeldOver(bool bBeforeRmc)
 {
     for (int kind : {GPSDATA_GGA, GPSDATA_VTG}) {
         const std::size_t slot = PendingSlot(kind);
         // A kind that also waits in the queue is handled there, once.
         if (m_bHeld[slot].exchange(false) && !m_bPending[slot].load()) {
-            CGpsDataEvent held(WM_GPSDATA, kind, true);
+            CGpsDataEvent held(WM_GPSDATA, kind, true, bBeforeRmc);
             QCoreApplication::sendEvent(this, &held);
         }
     }
@@ -561,7 +563,7 @@ void CVerstelDlg::timerEvent(QTimerEvent* event)
     if (event->timerId() == m_paintTimer.timerId()) {
         // Ended before the held sentences are taken: one that comes from now on is posted.
         m_bHoldArmed.store(false);
-        HandHeldOver();
+        HandHeldOver(false);
         PaintChangedTiles();
     }
     CMyDialog::timerEvent(event);

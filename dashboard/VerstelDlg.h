@@ -26,22 +26,26 @@ class CGpsDataEvent : public QEvent
 public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 100);
 
-    // bHeld: a notification the reader held back instead of posting (see PostGpsData),
-    // handed over by the UI thread itself.
-    CGpsDataEvent(unsigned msg, int kind, bool bHeld = false)
+    // A notification the reader held back instead of posting (see PostGpsData) is handed over
+    // by the UI thread itself: bHeld. bCoveredByRmc: handed over right before an RMC, whose own
+    // handling shows everything this one would (the latest position and status).
+    CGpsDataEvent(unsigned msg, int kind, bool bHeld = false, bool bCoveredByRmc = false)
         : QEvent(kType)
         , m_uMsg(msg)
         , m_nKind(kind)
         , m_bHeld(bHeld)
+        , m_bCoveredByRmc(bCoveredByRmc)
     {}
 
     int Kind() const { return m_nKind; }
     bool Held() const { return m_bHeld; }
+    bool CoveredByRmc() const { return m_bCoveredByRmc; }
 
 private:
     unsigned m_uMsg;
     int m_nKind;
     bool m_bHeld;
+    bool m_bCoveredByRmc;
 };
 
 // The program's main window: sixteen tiles showing the GPS status, speed, position,
@@ -158,8 +162,9 @@ private:
     void RedrawIfChanged(CUniButton& tile);
     // Paints the tiles that notifications changed, at once and in one flush.
     void PaintChangedTiles();
-    // Hands over the held notifications whose kind is not also waiting in the queue.
-    void HandHeldOver();
+    // Hands over the held notifications whose kind is not also waiting in the queue; bBeforeRmc:
+    // to be followed at once by an RMC's handling.
+    void HandHeldOver(bool bBeforeRmc);
     void SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font);
     void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
     // theApp's shared fonts, for the dialogs the dashboard opens.
