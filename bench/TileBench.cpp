@@ -34,6 +34,14 @@ struct MaximumTile
     CUniButton tile;
 };
 
+// Paints the tile's normal look where the window has it, as a paint of the window does.
+void PaintIntoWindow(CUniButton& tile, QImage& screen)
+{
+    QPainter painter(&screen);
+    painter.translate(tile.pos());
+    tile.DrawItem(painter, false, false);
+}
+
 void BM_RenderFourLooks(benchmark::State& state)
 {
     MaximumTile t;
@@ -52,10 +60,7 @@ void BM_PaintOne(benchmark::State& state)
     t.tile.RenderLooks();
     QImage screen(738, 333, QImage::Format_RGB32);
     for (auto _ : state) {
-        QPainter painter(&screen);
-        painter.translate(165, 56);
-        t.tile.DrawItem(painter, false, false);
-        painter.end();
+        PaintIntoWindow(t.tile, screen);
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
@@ -91,10 +96,7 @@ void BM_StatusNewSentence(benchmark::State& state)
         t.tile.SetCaption(QStringLiteral("$GPRMC,") + time
                               + QStringLiteral(",A,5545.0720,N,03737.0000,E,20.500,45.0,151226,,,A*5B"),
                           &t.fonts.m_lfTimes18);
-        QPainter painter(&screen);
-        painter.translate(10, 278);
-        t.tile.DrawItem(painter, false, false);
-        painter.end();
+        PaintIntoWindow(t.tile, screen);
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
