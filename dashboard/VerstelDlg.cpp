@@ -421,7 +421,7 @@ void CVerstelDlg::PaintChangedTiles()
     if (m_changedTiles.empty())
         return;
     for (CUniButton* tile : m_changedTiles)
-        tile->RedrawWindow();
+        tile->RedrawChange();
     // Painting one of them now paints all that is waiting in the window with it, in one flush,
     // without handing over posted events here (which would let a flood keep this handler
     // looping).

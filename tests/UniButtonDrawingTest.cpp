@@ -5,10 +5,16 @@
 #include "ui/ButtonRegion.h"
 #include "ui/UniButton.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace uitest;
 
@@ -418,6 +424,187 @@ TEST(UniButtonDrawingTest, PaintIsOneCopyClippedToTheShape)
     EXPECT_EQ(PixelAt(target, 0, 0), RGB(1, 2, 3));
     EXPECT_EQ(PixelAt(target, 45, 27), PixelAt(t.tile.m_bmpNormal, 45, 27));
     EXPECT_EQ(PixelAt(target, 0, 27), kHighlight);
+}
+
+// Text alone changed is drawn over the old normal picture, only where the two texts can
+// differ; every look is then the picture the same content renders from scratch.
+struct TextChange
+{
+    const char* name;
+    int width;
+    int height;
+    std::function<void(CUniButton&)> before;
+    std::function<void(CUniButton&)> after;
+    bool drawnOver;  // the normal picture keeps its pixels' memory: drawn over, not rendered anew
+};
+
+TEST(UniButtonDrawingTest, ChangedTextIsDrawnOverTheOldPictureAsAFreshRenderWouldDrawIt)
+{
+    const LogFont t8 = Times(-8);
+    const LogFont t18 = Times(-18);
+    const LogFont t32 = Times(-32);
+    const LogFont t44 = Times(-44);
+    const auto caption = [](const char* text, const LogFont& font) {
+        return [text, &font](CUniButton& tile) { tile.SetCaption(QString::fromUtf8(text), &font); };
+    };
+    const auto maximum = [&](CUniButton& tile) {
+        tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &t8);
+        tile.SetTextLine(0, QStringLiteral("Максимум"), &t18);
+        tile.SetTextLine(4, QStringLiteral("0.0"), &t32);
+    };
+    const TextChange cases[] = {
+        {"speed value", 154, 80, caption("13.3", t44), caption("14.0", t44), true},
+        {"status to a shorter sentence", 715, 45,
+         caption("$GPRMC,120000.10,A,5545.0010,N,03737.0000,E,20.500,45.0,150624,,,A*6C", t18),
+         caption("$GPVTG,45.0,T,,M,20.500,N,37.966,K,A*0D", t18), true},
+        {"one row of three", 154, 80, maximum,
+         [&](CUniButton& tile) { tile.SetTextLine(4, QStringLiteral("188.8"), &t32); }, true},
+        {"runs wrapped onto another row", 154, 80, caption("Разгон до 100 км/ч", t18),
+         caption("Разгон до 100 км/ч: 12.85 с", t18), true},
+        {"to no text", 154, 80, caption("Максимум", t32), caption("", t32), true},
+        {"a run in another font", 130, 70, caption("0.000", t18), caption("0.000", t32), true},
+        {"a run in another colour", 130, 70, caption("0.000", t32),
+         [](CUniButton& tile) {
+             tile.m_lines[0].colour = RGB(200, 0, 0);
+             tile.m_bDirty = true;
+         },
+         true},
+        {"glyphs above the capitals, below the line and past the tile", 130, 70, caption("ЙЁ щру", t44),
+         caption("ЁЙ Щд jgy", t44), true},
+        {"rows from a fixed x", 154, 80,
+         [&](CUniButton& tile) {
+             tile.m_nTextX = 4;
+             tile.SetCaption(QStringLiteral("12.5 км"), &t32);
+         },
+         caption("9.5 км", t32), true},
+        {"hover sharing the normal picture", 154, 80,
+         [&](CUniButton& tile) {
+             tile.SetFaceColours(kTileFace);
+             tile.SetCaption(QStringLiteral("0.0"), &t44);
+         },
+         caption("1.0", t44), true},
+        {"a new face with the text", 154, 80, caption("0.0", t44),
+         [&](CUniButton& tile) {
+             tile.SetFaceColours(RGB(0, 128, 0));
+             tile.SetCaption(QStringLiteral("1.0"), &t44);
+         },
+         false},
+    };
+    for (const TextChange& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileOnDialog t(c.width, c.height);
+        c.before(t.tile);
+        t.tile.RenderLooks();
+        const uchar* const bits = t.tile.m_bmpNormal.constBits();
+        c.after(t.tile);
+        t.tile.RenderLooks();
+
+        TileOnDialog fresh(c.width, c.height);
+        c.before(fresh.tile);
+        c.after(fresh.tile);
+        fresh.tile.RenderLooks();
+        for (Look look : {Look::Normal, Look::Pressed, Look::Hover, Look::Disabled})
+            EXPECT_EQ(t.tile.LookPicture(look), fresh.tile.LookPicture(look)) << static_cast<int>(look);
+        EXPECT_EQ(t.tile.m_bmpNormal.constBits() == bits, c.drawnOver);
+    }
+}
+
+// Records the regions the tile's paints cover.
+class PaintRegions : public QObject
+{
+public:
+    explicit PaintRegions(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+    std::vector<QRegion> regions;
+};
+
+// On screen, text alone changed on the normal look repaints the changed runs' part of the
+// shape; anything else repaints the whole shape. Either way the screen then shows what a
+// whole repaint shows.
+TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
+{
+    TileOnDialog t(154, 80);
+    t.tile.SetFaceColours(kTileFace);
+    const LogFont font = Times(-44);
+    t.tile.SetCaption(QStringLiteral("13.3"), &font);
+    t.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.dialog));
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    const auto screen = [&] {
+        return t.dialog.screen()
+            ->grabWindow(t.dialog.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto whole = [&] { return t.dialog.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto set = [&](const char* text) {
+        t.tile.SetCaption(QString::fromUtf8(text), &font);
+        return t.tile.RedrawIfChanged();
+    };
+
+    enum class Paint {
+        None,
+        Part,
+        Whole
+    };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        Paint expected;
+    };
+    const Step steps[] = {
+        {"text alone", [&] { EXPECT_TRUE(set("14.0")); }, Paint::Part},
+        {"the same text", [&] { EXPECT_FALSE(set("14.0")); }, Paint::None},
+        {"held down", [&] { t.tile.setDown(true); }, Paint::Whole},
+        {"text while held down", [&] { set("15.0"); }, Paint::Whole},
+        {"released", [&] { t.tile.setDown(false); }, Paint::Whole},
+        {"text after the release", [&] { set("16.0"); }, Paint::Part},
+        {"text while hovered on the same face",
+         [&] {
+             t.tile.m_bHover = true;
+             set("17.0");
+         },
+         Paint::Part},
+        {"disabled", [&] { t.tile.setEnabled(false); }, Paint::Whole},
+        {"text while disabled", [&] { set("18.0"); }, Paint::Whole},
+        {"enabled", [&] { t.tile.setEnabled(true); }, Paint::Whole},
+        // Text set with no repaint asked for, found by a paint of a corner.
+        {"text taken by another paint",
+         [&] {
+             t.tile.SetCaption(QStringLiteral("19.9"), &font);
+             t.tile.update(QRect(0, 0, 4, 4));
+         },
+         Paint::Whole},
+    };
+    PaintRegions spy(t.tile);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        spy.regions.clear();
+        step.act();
+        settle();
+        QRegion painted;
+        for (const QRegion& region : spy.regions)
+            painted += region;
+        switch (step.expected) {
+        case Paint::None: EXPECT_TRUE(painted.isEmpty()); break;
+        case Paint::Part:
+            EXPECT_FALSE(painted.isEmpty());
+            EXPECT_FALSE(painted.contains(QRect(0, 0, 154, 1))) << "the top rim is not repainted";
+            break;
+        case Paint::Whole: EXPECT_TRUE(t.tile.m_hRgn.subtracted(painted).isEmpty()); break;
+        }
+        EXPECT_EQ(screen(), whole());
+    }
 }
 
 }  // namespace

@@ -7,12 +7,52 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // The share of a row's height from its top to its baseline.
 int BaselineStep(std::uint16_t height)
 {
     return static_cast<int>(0.8 * height);
+}
+
+// Calls visit(index, origin) for each run the layout places, in order, with the left end of
+// its baseline: its row's start, moved on by the runs before it in the row.
+template <class Visit>
+void ForEachPlacedRun(const std::vector<TextLine>& lines, const TileLayout& layout, Visit visit)
+{
+    int current = -1;
+    QPoint origin;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsRowBreak(lines[i].text))
+            continue;
+        if (i >= layout.lineRow.size())
+            break;
+        const int row = layout.lineRow[i];
+        if (row != current) {
+            current = row;
+            const TileRow& r = layout.rows[static_cast<std::size_t>(row)];
+            origin = QPoint(r.left, r.baseline);
+        }
+        visit(i, origin);
+        origin.rx() += layout.lineAdvance[i];
+    }
+}
+
+// A run's ink box by its index; a run not placed (a row break, or past the layout) has none.
+struct PlacedRun
+{
+    QRect box;
+};
+
+std::vector<PlacedRun> PlacedRuns(const std::vector<TextLine>& lines, const TileLayout& layout)
+{
+    std::vector<PlacedRun> runs(std::min(lines.size(), layout.lineRow.size()));
+    ForEachPlacedRun(lines, layout, [&](std::size_t i, QPoint origin) {
+        runs[i].box = RunInkBox(origin, layout.lineAdvance[i], layout.lineAscent[i], layout.lineHeight[i]);
+    });
+    return runs;
 }
 
 }  // namespace
@@ -26,6 +66,7 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
     layout.lineFont.reserve(lines.size());
     layout.lineAdvance.reserve(lines.size());
     layout.lineHeight.reserve(lines.size());
+    layout.lineAscent.reserve(lines.size());
     const double wrapAt = 0.8 * nWidth;
     int x = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -36,12 +77,14 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
             layout.lineFont.push_back(previous.lineFont[i]);
             layout.lineAdvance.push_back(previous.lineAdvance[i]);
             layout.lineHeight.push_back(previous.lineHeight[i]);
+            layout.lineAscent.push_back(previous.lineAscent[i]);
         } else {
             // The same font keeps its QFont, which has already found its glyph engine.
             layout.lineFont.push_back(sameFont ? previous.lineFont[i] : FontFromLogFont(line.font));
             const QFontMetrics metrics(layout.lineFont.back());
             layout.lineAdvance.push_back(metrics.horizontalAdvance(line.text));
             layout.lineHeight.push_back(sameFont ? previous.lineHeight[i] : metrics.height());
+            layout.lineAscent.push_back(sameFont ? previous.lineAscent[i] : metrics.ascent());
         }
         const int cx = layout.lineAdvance.back();
         const int cy = layout.lineHeight.back();
@@ -83,24 +126,18 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
 }
 
 void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
-                   bool bEmbossed, int nOffset)
+                   bool bEmbossed, int nOffset, const QRect& only)
 {
     painter.save();
-    int current = -1;
-    QPoint pos;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    const QPoint offset(nOffset, nOffset);
+    ForEachPlacedRun(lines, layout, [&](std::size_t i, QPoint origin) {
+        if (!only.isNull()
+            && !RunInkBox(origin, layout.lineAdvance[i], layout.lineAscent[i], layout.lineHeight[i])
+                    .intersects(only))
+            return;
         const TextLine& line = lines[i];
-        if (IsRowBreak(line.text))
-            continue;
-        if (i >= layout.lineRow.size())
-            break;
+        const QPoint pos = origin + offset;
         painter.setFont(layout.lineFont[i]);
-        const int row = layout.lineRow[i];
-        if (row != current) {
-            current = row;
-            const TileRow& r = layout.rows[static_cast<std::size_t>(row)];
-            pos = QPoint(r.left + nOffset, r.baseline + nOffset);
-        }
         if (bEmbossed) {
             painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
             painter.drawText(pos + QPoint(1, 1), line.text);
@@ -109,7 +146,33 @@ void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
             painter.setPen(ToQColor(line.colour));
         }
         painter.drawText(pos, line.text);
-        pos.rx() += layout.lineAdvance[i];
-    }
+    });
     painter.restore();
+}
+
+QRect RunInkBox(QPoint origin, int nAdvance, int nAscent, int nHeight)
+{
+    const int margin = std::max(2, nHeight / 4);
+    return QRect(origin.x() - margin, origin.y() - nAscent - margin, nAdvance + 2 * margin,
+                 nHeight + 2 * margin);
+}
+
+QRect ChangedTextBox(const std::vector<TextLine>& a, const TileLayout& la, const std::vector<TextLine>& b,
+                     const TileLayout& lb)
+{
+    const std::vector<PlacedRun> runsA = PlacedRuns(a, la);
+    const std::vector<PlacedRun> runsB = PlacedRuns(b, lb);
+    QRect changed;
+    for (std::size_t i = 0; i < std::max(runsA.size(), runsB.size()); ++i) {
+        const PlacedRun* x = i < runsA.size() ? &runsA[i] : nullptr;
+        const PlacedRun* y = i < runsB.size() ? &runsB[i] : nullptr;
+        if (x && y && x->box == y->box && a[i].colour == b[i].colour && a[i].text == b[i].text
+            && SameFont(a[i].font, b[i].font))
+            continue;
+        if (x)
+            changed |= x->box;
+        if (y)
+            changed |= y->box;
+    }
+    return changed;
 }

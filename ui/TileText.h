@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,7 @@ struct TileLayout
     std::vector<QFont> lineFont;
     std::vector<int> lineAdvance;
     std::vector<int> lineHeight;
+    std::vector<int> lineAscent;
     // Sum of trunc(0.8 x row height), in 16 bits.
     std::uint16_t blockHeight = 0;
     // The base from which the first row's baseline is stepped down.
@@ -51,5 +53,19 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
 // previous run of its row, moved right and down by nOffset. The fonts and widths are the
 // layout's: lines must be the ones it was made from. Embossed: a highlight copy
 // one pixel right and down under the run in the shadow colour.
+// With a non-null `only`, runs whose ink box (RunInkBox) misses it are left out: for a
+// painter clipped to it, the pixels are the same as with every run drawn.
 void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
-                   bool bEmbossed, int nOffset);
+                   bool bEmbossed, int nOffset, const QRect& only = QRect());
+
+// Where the ink of a run drawn unmoved at origin (the left end of its baseline) can lie: its
+// advance across, the font's ascent and descent around the baseline, and a margin of a quarter
+// of the font's height (at least 2 pixels) on every side for glyphs that reach past their
+// advance or the font's ascent and descent, and for the blending of their edges.
+QRect RunInkBox(QPoint origin, int nAdvance, int nAscent, int nHeight);
+
+// The part of a tile in which the normal look of text a (laid out as la) and of text b (laid
+// out as lb, in the same tile) can differ: the ink boxes, in both texts, of the runs that
+// differ in text, font, colour, place or size. Empty when every run is the same.
+QRect ChangedTextBox(const std::vector<TextLine>& a, const TileLayout& la, const std::vector<TextLine>& b,
+                     const TileLayout& lb);

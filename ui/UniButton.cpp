@@ -5,6 +5,7 @@
 #include "platform/TileColours.h"
 #include "ui/MyDialog.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -145,13 +146,32 @@ bool CUniButton::RedrawIfChanged()
 {
     if (!TakeContentIfChanged())
         return false;
-    RedrawWindow();
+    RedrawChange();
     return true;
+}
+
+void CUniButton::RedrawChange()
+{
+    update(ChangedRegion());
 }
 
 void CUniButton::PaintNow()
 {
-    repaint(m_hRgn);
+    const QRegion region = ChangedRegion();
+    // An empty region would paint nothing, not even what else is waiting in the window.
+    repaint(region.isEmpty() ? m_hRgn : region);
+}
+
+QRegion CUniButton::ChangedRegion()
+{
+    TakeContentIfChanged();
+    if (!m_bNormalOnScreen || !ShowsNormalPicture(ChooseLook(isDown(), !isEnabled()))
+        || devicePixelRatioF() != 1.0 || m_content.size != size())
+        return m_hRgn;
+    LayOutContent();
+    const QRect box
+        = ChangedTextBox(m_normalText.lines, m_normalText.layout, m_content.lines, m_content.layout);
+    return m_hRgn.intersected(box & rect());
 }
 
 TileLayout CUniButton::LayOut() const
@@ -193,10 +213,17 @@ bool CUniButton::TakeContentIfChanged()
     m_bDirty = false;
     const COLORREF faces[4] = {m_clrNormal, m_clrPressed, m_clrHover, m_clrDisabled};
     const bool sameShape = m_content.shape == m_hRgn;
-    if (sameShape && m_content.size == size() && m_content.edge == m_nEdge && m_content.textX == m_nTextX
-        && std::equal(std::begin(faces), std::end(faces), std::begin(m_content.faces))
-        && SameLines(m_content.lines, m_lines))
+    const bool sameAllButText = sameShape && m_content.size == size() && m_content.edge == m_nEdge
+        && m_content.textX == m_nTextX
+        && std::equal(std::begin(faces), std::end(faces), std::begin(m_content.faces));
+    if (sameAllButText && SameLines(m_content.lines, m_lines))
         return false;
+    if (!sameAllButText) {
+        // The normal picture's text can be drawn over only on the same face, bevel and shape.
+        m_normalText.valid = false;
+        m_bNormalOnScreen = false;
+    }
+    ++m_nContentTaken;
     if (!sameShape || m_content.size != size()) {
         m_content.outside = QRegion(QRect(QPoint(0, 0), size())).subtracted(m_hRgn);
         for (Content::Background& made : m_content.backgrounds)
@@ -235,15 +262,58 @@ void CUniButton::EnsureLook(Look look)
         EnsureLook(Look::Normal);
         m_bmpHover = m_bmpNormal;
     } else {
-        if (!m_content.laidOut) {
-            m_content.layout = LayOutTextLines(m_content.lines, m_content.size.width(), m_ptCenter,
-                                               m_content.textX, m_content.layoutLines, m_content.layout);
-            m_content.layoutLines = m_content.lines;
-            m_content.laidOut = true;
+        LayOutContent();
+        if (look == Look::Normal && m_normalText.valid && m_bmpNormal.size() == m_content.size) {
+            RedrawChangedText();
+        } else {
+            Picture(look) = RenderLook(look);
         }
-        Picture(look) = RenderLook(look);
+        if (look == Look::Normal) {
+            m_normalText = {true, m_content.lines, m_content.layout};
+            // Until a paint of the tile copies it to the screen (see DrawItem).
+            m_bNormalOnScreen = false;
+        }
     }
     m_bRendered[index] = true;
+}
+
+void CUniButton::LayOutContent()
+{
+    if (m_content.laidOut)
+        return;
+    m_content.layout = LayOutTextLines(m_content.lines, m_content.size.width(), m_ptCenter, m_content.textX,
+                                       m_content.layoutLines, m_content.layout);
+    m_content.layoutLines = m_content.lines;
+    m_content.laidOut = true;
+}
+
+bool CUniButton::ShowsNormalPicture(Look look) const
+{
+    const int normal = static_cast<int>(Look::Normal);
+    return look == Look::Normal
+        || (look == Look::Hover && m_content.faces[static_cast<int>(Look::Hover)] == m_content.faces[normal]);
+}
+
+void CUniButton::RedrawChangedText()
+{
+    // Only the runs whose text, font, colour or place changed are drawn anew, over the face;
+    // outside their ink boxes the old and new pictures are the same.
+    const QRect box
+        = ChangedTextBox(m_normalText.lines, m_normalText.layout, m_content.lines, m_content.layout)
+        & QRect(QPoint(0, 0), m_content.size);
+    if (box.isEmpty())
+        return;
+    // A hover picture sharing the normal one's pixels is stale now (it is rendered when next
+    // shown); dropping it keeps the painter below from copying the whole picture first.
+    if (m_bmpHover.cacheKey() == m_bmpNormal.cacheKey())
+        m_bmpHover = QImage();
+    QPainter painter(&m_bmpNormal);
+    painter.setClipRect(box);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(box.topLeft(), Background(m_content.faces[static_cast<int>(Look::Normal)]), box);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    DrawTextLines(painter, m_content.lines, m_content.layout, false, 0, box);
+    DrawBevel(painter, false);
 }
 
 void CUniButton::RenderLooks()
@@ -347,10 +417,23 @@ bool CUniButton::event(QEvent* event)
     return handled;
 }
 
-void CUniButton::paintEvent(QPaintEvent*)
+void CUniButton::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    DrawItem(painter, isDown(), !isEnabled());
+    const unsigned taken = m_nContentTaken;
+    {
+        QPainter painter(this);
+        DrawItem(painter, isDown(), !isEnabled());
+        // A paint into the window's backing store reaches the screen; one redirected elsewhere
+        // (a grab of the window) does not.
+        QBackingStore* store = backingStore();
+        if (store && redirected(nullptr) == store->paintDevice())
+            m_bNormalOnScreen = painter.deviceTransform().type() <= QTransform::TxTranslate
+                && ShowsNormalPicture(ChooseLook(isDown(), !isEnabled()));
+    }
+    // Content this paint took itself (set with no repaint asked for it) may lie outside what
+    // the paint covers, as a repaint of only a changed part does: show it all with the next.
+    if (m_nContentTaken != taken && !m_hRgn.subtracted(event->region()).isEmpty())
+        update(m_hRgn);
 }
 
 void CUniButton::SendCommand(int nID)

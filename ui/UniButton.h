@@ -65,10 +65,19 @@ public:
     // Like RedrawWindow, but only when the tile would look different: its text, colours, shape
     // or size differ from what its pictures show (or are about to show). For values set anew
     // on every fix that mostly stay the same. Returns whether a paint was asked for.
+    // Only the part that changes is repainted (see ChangedRegion).
     bool RedrawIfChanged();
-    // Paints the tile now, together with everything else waiting to be painted in its window,
-    // and flushes it to the screen in one go.
+    // Takes the text and colours set since the last paint and repaints, with the window's next
+    // paint, the part of the tile that they change (ChangedRegion).
+    void RedrawChange();
+    // Like RedrawChange, but paints now, together with everything else waiting to be painted
+    // in the window, and flushes it to the screen in one go.
     void PaintNow();
+    // Takes the text and colours set since the last paint; returns the part of the tile whose
+    // pixels on screen they change. When the screen shows the normal look (or a hover look on
+    // the same face) unscaled, and only text changed since, that is the ink boxes of the runs
+    // that changed (ChangedTextBox) within the shape; otherwise the whole shape.
+    QRegion ChangedRegion();
     // Takes the text and colours set since the last paint or call; returns whether the tile
     // now looks different from what its pictures show, so that a paint is due. The owner
     // decides when to ask for it (RedrawWindow).
@@ -162,6 +171,13 @@ private:
     // Returns whether it took new content (the pictures are to be rendered anew).
     bool TakeContentIfChanged();
     void EnsureLook(Look look);
+    // Lays out the content's text unless it is laid out.
+    void LayOutContent();
+    // Whether the look's picture is the normal one (hover shares it on the same face).
+    bool ShowsNormalPicture(Look look) const;
+    // Brings the normal picture from the text it shows (m_normalText) to the content's, drawing
+    // only where the two can differ.
+    void RedrawChangedText();
     QImage& Picture(Look look);
     void SendCommand(int nID);
     void TrackHover(QPoint pt);
@@ -174,4 +190,17 @@ private:
     int m_nID = 0;
     Content m_content;
     bool m_bRendered[4] = {};  // by Look: the picture shows m_content
+    // The text the normal picture shows, laid out. Valid while the picture has the content's
+    // face, bevel, shape and size, so that a change of text alone is drawn over the old one.
+    struct PictureText
+    {
+        bool valid = false;
+        std::vector<TextLine> lines;
+        TileLayout layout;
+    };
+    PictureText m_normalText;
+    // The last paint of the tile on screen copied the normal picture, unscaled, as it is now.
+    bool m_bNormalOnScreen = false;
+    // Counts the content taken, so that a paint sees whether it took new content itself.
+    unsigned m_nContentTaken = 0;
 };
