@@ -471,6 +471,15 @@ TEST(UniButtonDrawingTest, ChangedTextIsDrawnOverTheOldPictureAsAFreshRenderWoul
          true},
         {"glyphs above the capitals, below the line and past the tile", 130, 70, caption("ЙЁ щру", t44),
          caption("ЁЙ Щд jgy", t44), true},
+        {"a glyph reaching back over the run before", 154, 80, caption("Щ ay", t44), caption("Щ jy", t44),
+         true},
+        // The glyphs of the face that reach farthest past their advance, ascent and descent,
+        // next to runs that stay.
+        {"farthest reaching glyphs, large", 256, 126, caption("Щ a a a Щ", t44), caption("Щ ʆ ƴ Ǻ Ķ", t44),
+         true},
+        {"farthest reaching glyphs, small", 154, 80, caption("Щ a a a Ш a Щ", t8),
+         caption("Щ ʆ ƴ Ǻ Ш Ģ Щ", t8), true},
+        {"a combining mark", 154, 80, caption("Щ a Щ", t32), caption("Щ \u0488a Щ", t32), true},
         {"rows from a fixed x", 154, 80,
          [&](CUniButton& tile) {
              tile.m_nTextX = 4;
@@ -578,6 +587,20 @@ TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
         {"disabled", [&] { t.tile.setEnabled(false); }, Paint::Whole},
         {"text while disabled", [&] { set("18.0"); }, Paint::Whole},
         {"enabled", [&] { t.tile.setEnabled(true); }, Paint::Whole},
+        {"another hover face",
+         [&] {
+             t.tile.m_bHover = false;
+             t.tile.m_clrHover = RGB(150, 160, 170);
+             set("20.0");
+         },
+         Paint::Whole},
+        // The hover look, on its own face, shows with the text's next paint.
+        {"text while hovered on another face",
+         [&] {
+             t.tile.m_bHover = true;
+             set("21.0");
+         },
+         Paint::Whole},
         // Text set with no repaint asked for, found by a paint of a corner.
         {"text taken by another paint",
          [&] {

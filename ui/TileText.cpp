@@ -50,7 +50,8 @@ std::vector<PlacedRun> PlacedRuns(const std::vector<TextLine>& lines, const Tile
 {
     std::vector<PlacedRun> runs(std::min(lines.size(), layout.lineRow.size()));
     ForEachPlacedRun(lines, layout, [&](std::size_t i, QPoint origin) {
-        runs[i].box = RunInkBox(origin, layout.lineAdvance[i], layout.lineAscent[i], layout.lineHeight[i]);
+        runs[i].box = RunInkBox(lines[i].text, origin, layout.lineAdvance[i], layout.lineAscent[i],
+                                layout.lineHeight[i]);
     });
     return runs;
 }
@@ -132,7 +133,8 @@ void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
     const QPoint offset(nOffset, nOffset);
     ForEachPlacedRun(lines, layout, [&](std::size_t i, QPoint origin) {
         if (!only.isNull()
-            && !RunInkBox(origin, layout.lineAdvance[i], layout.lineAscent[i], layout.lineHeight[i])
+            && !RunInkBox(lines[i].text, origin, layout.lineAdvance[i], layout.lineAscent[i],
+                          layout.lineHeight[i])
                     .intersects(only))
             return;
         const TextLine& line = lines[i];
@@ -150,9 +152,20 @@ void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
     painter.restore();
 }
 
-QRect RunInkBox(QPoint origin, int nAdvance, int nAscent, int nHeight)
+QRect RunInkBox(const QString& text, QPoint origin, int nAdvance, int nAscent, int nHeight)
 {
-    const int margin = std::max(2, nHeight / 4);
+    // Spacing letters, digits and signs up to the end of Cyrillic reach at most a sixth of the
+    // font's height past their advance, ascent or descent (measured on the tiles' serif face
+    // from 8 to 72 pixels). Combining marks and other scripts may be drawn far from their
+    // place, or from another face: their box is everywhere.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar ch) {
+        return ch.unicode() >= 0x20 && ch.unicode() < 0x500 && ch.category() > QChar::Mark_Enclosing;
+    });
+    if (!plain) {
+        constexpr int kEverywhere = 1 << 20;
+        return QRect(-kEverywhere, -kEverywhere, 2 * kEverywhere, 2 * kEverywhere);
+    }
+    const int margin = std::max(3, nHeight / 4);
     return QRect(origin.x() - margin, origin.y() - nAscent - margin, nAdvance + 2 * margin,
                  nHeight + 2 * margin);
 }

@@ -58,11 +58,12 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
 void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
                    bool bEmbossed, int nOffset, const QRect& only = QRect());
 
-// Where the ink of a run drawn unmoved at origin (the left end of its baseline) can lie: its
-// advance across, the font's ascent and descent around the baseline, and a margin of a quarter
-// of the font's height (at least 2 pixels) on every side for glyphs that reach past their
-// advance or the font's ascent and descent, and for the blending of their edges.
-QRect RunInkBox(QPoint origin, int nAdvance, int nAscent, int nHeight);
+// Where the ink of a run of text drawn unmoved at origin (the left end of its baseline) can
+// lie: its advance across, the font's ascent and descent around the baseline, and a margin of a
+// quarter of the font's height (at least 3 pixels) on every side for glyphs that reach past
+// their advance, ascent or descent. A run with a combining mark, a character below U+0020 or
+// one from U+0500 on gets a box that covers everything.
+QRect RunInkBox(const QString& text, QPoint origin, int nAdvance, int nAscent, int nHeight);
 
 // The part of a tile in which the normal look of text a (laid out as la) and of text b (laid
 // out as lb, in the same tile) can differ: the ink boxes, in both texts, of the runs that
