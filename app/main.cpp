@@ -57,6 +57,13 @@ int main(int argc, char** argv)
     if (raw == ParseResult::Error && !MayHoldQtOptions(argc, argv))
         return UsageError(error);
 
+    // Each fix repaints a few small parts of the window. Through X shared memory, Qt waits for
+    // an X round trip before painting again over what it last put there, once per fix; sent
+    // plainly, the small parts cost less than that wait (measured on Xvfb at 10 fixes a second).
+    // A user's own setting of the variable is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+
     // The first application reads a copy of the arguments: --fullscreen makes a second one,
     // scaled for the screen, from the untouched originals.
     int firstArgc = argc;

@@ -166,7 +166,7 @@ QRegion CUniButton::ChangedRegion()
 {
     TakeContentIfChanged();
     if (!m_bNormalOnScreen || !ShowsNormalPicture(ChooseLook(isDown(), !isEnabled()))
-        || devicePixelRatioF() != 1.0 || m_content.size != size())
+        || m_content.size != size())
         return m_hRgn;
     LayOutContent();
     const QRect box
@@ -413,6 +413,8 @@ bool CUniButton::event(QEvent* event)
     if (event->type() == QEvent::Polish || event->type() == QEvent::ScreenChangeInternal) {
         const qreal ratio = devicePixelRatioF();
         setAttribute(Qt::WA_OpaquePaintEvent, ratio == std::floor(ratio));
+        // On another screen the window is painted anew, maybe at another scale.
+        m_bNormalOnScreen = false;
     }
     return handled;
 }
