@@ -420,14 +420,17 @@ void CVerstelDlg::PaintChangedTiles()
     m_paintTimer.stop();
     if (m_changedTiles.empty())
         return;
-    for (CUniButton* tile : m_changedTiles)
-        tile->RedrawChange();
+    CUniButton* last = nullptr;
+    for (CUniButton* tile : m_changedTiles) {
+        if (!tile->RedrawChange().isEmpty())
+            last = tile;
+    }
+    m_changedTiles.clear();
     // Painting one of them now paints all that is waiting in the window with it, in one flush,
     // without handing over posted events here (which would let a flood keep this handler
     // looping).
-    CUniButton* last = m_changedTiles.back();
-    m_changedTiles.clear();
-    last->PaintNow();
+    if (last != nullptr)
+        last->PaintNow();
 }
 
 void CVerstelDlg::SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font)

@@ -532,8 +532,8 @@ public:
     std::vector<QRegion> regions;
 };
 
-// On screen, text alone changed on the normal look repaints the changed runs' part of the
-// shape; anything else repaints the whole shape. Either way the screen then shows what a
+// On screen, text alone changed on the normal look repaints the box around the pixels that
+// change; anything else repaints the whole shape. Either way the screen then shows what a
 // whole repaint shows.
 TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
 {
@@ -562,6 +562,7 @@ TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
 
     enum class Paint {
         None,
+        Digit,
         Part,
         Whole
     };
@@ -574,6 +575,8 @@ TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
     const Step steps[] = {
         {"text alone", [&] { EXPECT_TRUE(set("14.0")); }, Paint::Part},
         {"the same text", [&] { EXPECT_FALSE(set("14.0")); }, Paint::None},
+        // Digits share one advance: only the last one's pixels change.
+        {"the last digit", [&] { EXPECT_TRUE(set("14.1")); }, Paint::Digit},
         {"held down", [&] { t.tile.setDown(true); }, Paint::Whole},
         {"text while held down", [&] { set("15.0"); }, Paint::Whole},
         {"released", [&] { t.tile.setDown(false); }, Paint::Whole},
@@ -620,6 +623,10 @@ TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
             painted += region;
         switch (step.expected) {
         case Paint::None: EXPECT_TRUE(painted.isEmpty()); break;
+        case Paint::Digit:
+            EXPECT_FALSE(painted.isEmpty());
+            EXPECT_LE(painted.boundingRect().width(), Width(font, QStringLiteral("0")));
+            break;
         case Paint::Part:
             EXPECT_FALSE(painted.isEmpty());
             EXPECT_FALSE(painted.contains(QRect(0, 0, 154, 1))) << "the top rim is not repainted";

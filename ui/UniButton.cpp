@@ -38,6 +38,35 @@ bool SameLines(const std::vector<TextLine>& a, const std::vector<TextLine>& b)
     });
 }
 
+// The box around the pixels of after, from at on, that differ from before (of before's size).
+QRect DifferingPixels(const QImage& before, const QImage& after, QPoint at)
+{
+    int top = -1;
+    int bottom = -1;
+    int left = before.width();
+    int right = -1;
+    for (int y = 0; y < before.height(); ++y) {
+        const auto* old = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* now = reinterpret_cast<const QRgb*>(after.constScanLine(at.y() + y)) + at.x();
+        if (std::equal(old, old + before.width(), now))
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int x = 0;
+        while (old[x] == now[x])
+            ++x;
+        left = std::min(left, x);
+        x = before.width() - 1;
+        while (old[x] == now[x])
+            --x;
+        right = std::max(right, x);
+    }
+    if (top < 0)
+        return {};
+    return QRect(QPoint(left, top) + at, QPoint(right, bottom) + at);
+}
+
 void FillRegion(QPainter& painter, const QRegion& region, COLORREF colour)
 {
     const QColor c = ToQColor(colour);
@@ -150,16 +179,18 @@ bool CUniButton::RedrawIfChanged()
     return true;
 }
 
-void CUniButton::RedrawChange()
+QRegion CUniButton::RedrawChange()
 {
-    update(ChangedRegion());
+    m_rgnAsked = ChangedRegion();
+    if (!m_rgnAsked.isEmpty())
+        update(m_rgnAsked);
+    return m_rgnAsked;
 }
 
 void CUniButton::PaintNow()
 {
-    const QRegion region = ChangedRegion();
-    // An empty region would paint nothing, not even what else is waiting in the window.
-    repaint(region.isEmpty() ? m_hRgn : region);
+    if (!m_rgnAsked.isEmpty())
+        repaint(m_rgnAsked);
 }
 
 QRegion CUniButton::ChangedRegion()
@@ -168,10 +199,12 @@ QRegion CUniButton::ChangedRegion()
     if (!m_bNormalOnScreen || !ShowsNormalPicture(ChooseLook(isDown(), !isEnabled()))
         || m_content.size != size())
         return m_hRgn;
-    LayOutContent();
-    const QRect box
-        = ChangedTextBox(m_normalText.lines, m_normalText.layout, m_content.lines, m_content.layout);
-    return m_hRgn.intersected(box & rect());
+    // The look is rendered now instead of in the paint, so that the paint covers no more than
+    // the pixels that change.
+    EnsureLook(Look::Normal);
+    if (!m_bNormalOnScreen)
+        return m_hRgn;
+    return m_rgnUnshown;
 }
 
 TileLayout CUniButton::LayOut() const
@@ -264,15 +297,15 @@ void CUniButton::EnsureLook(Look look)
     } else {
         LayOutContent();
         if (look == Look::Normal && m_normalText.valid && m_bmpNormal.size() == m_content.size) {
-            RedrawChangedText();
+            m_rgnUnshown += m_hRgn.intersected(RedrawChangedText());
         } else {
             Picture(look) = RenderLook(look);
+            // Until a paint of the tile copies it to the screen (see paintEvent).
+            if (look == Look::Normal)
+                m_bNormalOnScreen = false;
         }
-        if (look == Look::Normal) {
+        if (look == Look::Normal)
             m_normalText = {true, m_content.lines, m_content.layout};
-            // Until a paint of the tile copies it to the screen (see DrawItem).
-            m_bNormalOnScreen = false;
-        }
     }
     m_bRendered[index] = true;
 }
@@ -294,7 +327,7 @@ bool CUniButton::ShowsNormalPicture(Look look) const
         || (look == Look::Hover && m_content.faces[static_cast<int>(Look::Hover)] == m_content.faces[normal]);
 }
 
-void CUniButton::RedrawChangedText()
+QRect CUniButton::RedrawChangedText()
 {
     // Only the runs whose text, font, colour or place changed are drawn anew, over the face;
     // outside their ink boxes the old and new pictures are the same.
@@ -302,11 +335,12 @@ void CUniButton::RedrawChangedText()
         = ChangedTextBox(m_normalText.lines, m_normalText.layout, m_content.lines, m_content.layout)
         & QRect(QPoint(0, 0), m_content.size);
     if (box.isEmpty())
-        return;
+        return {};
     // A hover picture sharing the normal one's pixels is stale now (it is rendered when next
     // shown); dropping it keeps the painter below from copying the whole picture first.
     if (m_bmpHover.cacheKey() == m_bmpNormal.cacheKey())
         m_bmpHover = QImage();
+    const QImage before = m_bmpNormal.copy(box);
     QPainter painter(&m_bmpNormal);
     painter.setClipRect(box);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -314,6 +348,8 @@ void CUniButton::RedrawChangedText()
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     DrawTextLines(painter, m_content.lines, m_content.layout, false, 0, box);
     DrawBevel(painter, false);
+    painter.end();
+    return DifferingPixels(before, m_bmpNormal, box.topLeft());
 }
 
 void CUniButton::RenderLooks()
@@ -428,9 +464,13 @@ void CUniButton::paintEvent(QPaintEvent* event)
         // A paint into the window's backing store reaches the screen; one redirected elsewhere
         // (a grab of the window) does not.
         QBackingStore* store = backingStore();
-        if (store && redirected(nullptr) == store->paintDevice())
+        if (store && redirected(nullptr) == store->paintDevice()) {
+            // What the paint did not cover still shows what it showed before.
+            m_rgnUnshown = m_bNormalOnScreen ? m_rgnUnshown.subtracted(event->region())
+                                             : m_hRgn.subtracted(event->region());
             m_bNormalOnScreen = painter.deviceTransform().type() <= QTransform::TxTranslate
                 && ShowsNormalPicture(ChooseLook(isDown(), !isEnabled()));
+        }
     }
     // Content this paint took itself (set with no repaint asked for it) may lie outside what
     // the paint covers, as a repaint of only a changed part does: show it all with the next.

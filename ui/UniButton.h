@@ -21,6 +21,8 @@ class QPainter;
 // A paint that finds m_bDirty set takes the content (text, layout, colours) and renders the
 // look it shows; each other look is rendered from that same content when it is first shown
 // (hover shares the normal picture while its face is the same), until the content changes.
+// When only the text changes, the normal picture is drawn over where the old and new runs'
+// ink can differ, and only that part of the screen is repainted (ChangedRegion).
 //
 // A tap whose release lies inside the tile reaches the parent as OnCommand(id) when the
 // parent is a CMyDialog (and as the clicked() signal in any case). The handler may close
@@ -68,15 +70,16 @@ public:
     // Only the part that changes is repainted (see ChangedRegion).
     bool RedrawIfChanged();
     // Takes the text and colours set since the last paint and repaints, with the window's next
-    // paint, the part of the tile that they change (ChangedRegion).
-    void RedrawChange();
-    // Like RedrawChange, but paints now, together with everything else waiting to be painted
-    // in the window, and flushes it to the screen in one go.
+    // paint, the part of the tile that they change (ChangedRegion). Returns that part.
+    QRegion RedrawChange();
+    // Paints what the last RedrawChange asked for now, together with everything else waiting
+    // to be painted in the window, and flushes it to the screen in one go.
     void PaintNow();
     // Takes the text and colours set since the last paint; returns the part of the tile whose
     // pixels on screen they change. When the screen shows the normal look (or a hover look on
-    // the same face) unscaled, and only text changed since, that is the ink boxes of the runs
-    // that changed (ChangedTextBox) within the shape; otherwise the whole shape.
+    // the same face) unscaled, and only text changed since, the normal picture is drawn over
+    // now, and that part is the box around the pixels that differ from the screen's (empty
+    // when none do); otherwise it is the whole shape.
     QRegion ChangedRegion();
     // Takes the text and colours set since the last paint or call; returns whether the tile
     // now looks different from what its pictures show, so that a paint is due. The owner
@@ -176,8 +179,8 @@ private:
     // Whether the look's picture is the normal one (hover shares it on the same face).
     bool ShowsNormalPicture(Look look) const;
     // Brings the normal picture from the text it shows (m_normalText) to the content's, drawing
-    // only where the two can differ.
-    void RedrawChangedText();
+    // only where the two can differ; returns the box around the pixels that changed.
+    QRect RedrawChangedText();
     QImage& Picture(Look look);
     void SendCommand(int nID);
     void TrackHover(QPoint pt);
@@ -199,8 +202,12 @@ private:
         TileLayout layout;
     };
     PictureText m_normalText;
-    // The last paint of the tile on screen copied the normal picture, unscaled, as it is now.
+    // The last paint of the tile on screen copied the normal picture, unscaled; the screen shows
+    // it as it is now but in m_rgnUnshown, where the picture changed since.
     bool m_bNormalOnScreen = false;
+    QRegion m_rgnUnshown;
+    // What the last RedrawChange asked to repaint.
+    QRegion m_rgnAsked;
     // Counts the content taken, so that a paint sees whether it took new content itself.
     unsigned m_nContentTaken = 0;
 };
