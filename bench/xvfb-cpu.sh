@@ -4,16 +4,18 @@
 # 115200 baud). After a warm-up, the process's utime + stime (/proc/PID/stat) over a fixed
 # time is divided by the fixes sent in it. A benchmark, not a test: it reports, it judges nothing.
 #
-#   bench/xvfb-cpu.sh BUILD_DIR [SECONDS] [--strace]
+#   bench/xvfb-cpu.sh BUILD_DIR [SECONDS] [--strace | --fullscreen]
 #
 # BUILD_DIR holds bin/verstel and bin/verstel-gpssim. SECONDS (default 60) is the measured
 # span. With --strace, the same span is also run under `strace -c -f -p PID` and the system
-# calls per second are printed. Needs Xvfb (Debian package xvfb) and, for --strace, strace.
+# calls per second are printed. With --fullscreen, verstel runs as in the car: `--fullscreen` on
+# a 1024 x 600 screen (scaled by 1.386). Needs Xvfb (Debian package xvfb) and, for --strace,
+# strace.
 set -eu
 . "$(cd "$(dirname "$0")" && pwd)/xvfb-display.sh"
 
 usage() {
-    echo "usage: $0 BUILD_DIR [SECONDS] [--strace]" >&2
+    echo "usage: $0 BUILD_DIR [SECONDS] [--strace | --fullscreen]" >&2
     exit 2
 }
 
@@ -21,7 +23,17 @@ usage() {
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
 trace=no
-[ "${3:-}" = "--strace" ] && trace=yes
+screen=1024x768
+fullscreen=
+case ${3:-} in
+'') ;;
+--strace) trace=yes ;;
+--fullscreen)
+    screen=1024x600
+    fullscreen=--fullscreen
+    ;;
+*) usage ;;
+esac
 case $seconds in '' | *[!0-9]*) usage ;; esac
 rate=10
 warmup=3
@@ -43,14 +55,14 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-start_xvfb "$work/xvfb.log"
+start_xvfb "$work/xvfb.log" $screen
 
 printf '[Config]\r\nGPS=1,115200\r\n' > "$work/Verstel.ini"
 "$build/bin/verstel-gpssim" --dir "$work" --port 1 --baud 115200 --rate $rate --loop --wait \
     > "$work/sim.log" 2>&1 &
 sim_pid=$!
 sleep 0.3
-(cd "$work" && exec "$build/bin/verstel" -display ":$display") > "$work/verstel.log" 2>&1 &
+(cd "$work" && exec "$build/bin/verstel" $fullscreen -display ":$display") > "$work/verstel.log" 2>&1 &
 app_pid=$!
 
 # utime + stime of the process, all its threads, in clock ticks.
