@@ -535,7 +535,7 @@ public:
 // On screen, text alone changed on the normal look repaints the box around the pixels that
 // change; anything else repaints the whole shape. Either way the screen then shows what a
 // whole repaint shows.
-TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
+TEST(UniButtonDrawingTest, ChangedTextRepaintsOnScreenOnlyWhatItChanges)
 {
     TileOnDialog t(154, 80);
     t.tile.SetFaceColours(kTileFace);
@@ -563,7 +563,7 @@ TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
     enum class Paint {
         None,
         Digit,
-        Part,
+        WithoutRim,
         Whole
     };
     struct Step
@@ -573,20 +573,20 @@ TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
         Paint expected;
     };
     const Step steps[] = {
-        {"text alone", [&] { EXPECT_TRUE(set("14.0")); }, Paint::Part},
+        {"text alone", [&] { EXPECT_TRUE(set("14.0")); }, Paint::WithoutRim},
         {"the same text", [&] { EXPECT_FALSE(set("14.0")); }, Paint::None},
         // Digits share one advance: only the last one's pixels change.
         {"the last digit", [&] { EXPECT_TRUE(set("14.1")); }, Paint::Digit},
         {"held down", [&] { t.tile.setDown(true); }, Paint::Whole},
         {"text while held down", [&] { set("15.0"); }, Paint::Whole},
         {"released", [&] { t.tile.setDown(false); }, Paint::Whole},
-        {"text after the release", [&] { set("16.0"); }, Paint::Part},
+        {"text after the release", [&] { set("16.0"); }, Paint::WithoutRim},
         {"text while hovered on the same face",
          [&] {
              t.tile.m_bHover = true;
              set("17.0");
          },
-         Paint::Part},
+         Paint::WithoutRim},
         {"disabled", [&] { t.tile.setEnabled(false); }, Paint::Whole},
         {"text while disabled", [&] { set("18.0"); }, Paint::Whole},
         {"enabled", [&] { t.tile.setEnabled(true); }, Paint::Whole},
@@ -627,7 +627,7 @@ TEST(UniButtonDrawingTest, ChangedTextRepaintsOnlyItsPartOfTheScreen)
             EXPECT_FALSE(painted.isEmpty());
             EXPECT_LE(painted.boundingRect().width(), Width(font, QStringLiteral("0")));
             break;
-        case Paint::Part:
+        case Paint::WithoutRim:
             EXPECT_FALSE(painted.isEmpty());
             EXPECT_FALSE(painted.contains(QRect(0, 0, 154, 1))) << "the top rim is not repainted";
             break;

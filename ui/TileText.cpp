@@ -40,20 +40,16 @@ void ForEachPlacedRun(const std::vector<TextLine>& lines, const TileLayout& layo
     }
 }
 
-// A run's ink box by its index; a run not placed (a row break, or past the layout) has none.
-struct PlacedRun
+// Each run's ink box by its index; a run not placed (a row break, or past the layout) has a
+// null one.
+std::vector<QRect> RunInkBoxes(const std::vector<TextLine>& lines, const TileLayout& layout)
 {
-    QRect box;
-};
-
-std::vector<PlacedRun> PlacedRuns(const std::vector<TextLine>& lines, const TileLayout& layout)
-{
-    std::vector<PlacedRun> runs(std::min(lines.size(), layout.lineRow.size()));
+    std::vector<QRect> boxes(std::min(lines.size(), layout.lineRow.size()));
     ForEachPlacedRun(lines, layout, [&](std::size_t i, QPoint origin) {
-        runs[i].box = RunInkBox(lines[i].text, origin, layout.lineAdvance[i], layout.lineAscent[i],
-                                layout.lineHeight[i]);
+        boxes[i] = RunInkBox(lines[i].text, origin, layout.lineAdvance[i], layout.lineAscent[i],
+                             layout.lineHeight[i]);
     });
-    return runs;
+    return boxes;
 }
 
 }  // namespace
@@ -173,19 +169,18 @@ QRect RunInkBox(const QString& text, QPoint origin, int nAdvance, int nAscent, i
 QRect ChangedTextBox(const std::vector<TextLine>& a, const TileLayout& la, const std::vector<TextLine>& b,
                      const TileLayout& lb)
 {
-    const std::vector<PlacedRun> runsA = PlacedRuns(a, la);
-    const std::vector<PlacedRun> runsB = PlacedRuns(b, lb);
+    const std::vector<QRect> boxesA = RunInkBoxes(a, la);
+    const std::vector<QRect> boxesB = RunInkBoxes(b, lb);
     QRect changed;
-    for (std::size_t i = 0; i < std::max(runsA.size(), runsB.size()); ++i) {
-        const PlacedRun* x = i < runsA.size() ? &runsA[i] : nullptr;
-        const PlacedRun* y = i < runsB.size() ? &runsB[i] : nullptr;
-        if (x && y && x->box == y->box && a[i].colour == b[i].colour && a[i].text == b[i].text
-            && SameFont(a[i].font, b[i].font))
+    for (std::size_t i = 0; i < std::max(boxesA.size(), boxesB.size()); ++i) {
+        const QRect x = i < boxesA.size() ? boxesA[i] : QRect();
+        const QRect y = i < boxesB.size() ? boxesB[i] : QRect();
+        if (i < boxesA.size() && i < boxesB.size() && x == y && a[i].colour == b[i].colour
+            && a[i].text == b[i].text && SameFont(a[i].font, b[i].font))
             continue;
-        if (x)
-            changed |= x->box;
-        if (y)
-            changed |= y->box;
+        // A null box (a run not placed) adds nothing.
+        changed |= x;
+        changed |= y;
     }
     return changed;
 }
