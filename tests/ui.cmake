@@ -15,3 +15,16 @@ verstel_add_test(NumberTextTest SOURCES NumberTextTest.cpp LIBS Qt6::Core LABELS
 # Needs Xvfb, xev and xdotool: skipped when they are missing.
 verstel_add_test(PointerGrabTest SOURCES PointerGrabTest.cpp XvfbDisplay.cpp
   LIBS verstel_ui Qt6::Test LABELS ui)
+# Run at the scale factors verstel --fullscreen takes on 800x480 and 1024x600 panels (one
+# variable: gtest_discover_tests splits a list of them; the test sets the others itself).
+add_executable(UniButtonScaledTest UniButtonScaledTest.cpp QtTestEnvironment.cpp)
+target_link_libraries(UniButtonScaledTest PRIVATE verstel_ui Qt6::Test GTest::gtest GTest::gtest_main)
+target_include_directories(UniButtonScaledTest PRIVATE ${PROJECT_SOURCE_DIR})
+foreach(factor IN ITEMS 1.084 1.385681)
+  gtest_discover_tests(UniButtonScaledTest
+    TEST_SUFFIX ".at${factor}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS ui
+      ENVIRONMENT "QT_SCALE_FACTOR=${factor}"
+    DISCOVERY_TIMEOUT 60)
+endforeach()

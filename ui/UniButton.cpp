@@ -204,7 +204,25 @@ QRegion CUniButton::ChangedRegion()
     EnsureLook(Look::Normal);
     if (!m_bNormalOnScreen)
         return m_hRgn;
-    return m_rgnUnshown;
+    if (devicePixelRatioF() == 1.0 || m_rgnUnshown.isEmpty())
+        return m_rgnUnshown;
+    // Scaled (the full-screen dashboard), a screen row or column can take its pixels from
+    // either of two rows or columns of the picture, and which one Qt's raster engine picks
+    // depends on where the clip lets a run of pixels start. So a part is repainted only where
+    // that comes out as in a repaint of the whole shape: on a shaped tile (drawn by the general
+    // method, see DrawItem), the rows of the change and one more above and below, from the
+    // shape's left edge, where the shape is one rectangle across (its rounded corners are not),
+    // so that each screen row's run starts where it starts in the whole repaint. A rectangular
+    // tile, whose picture Qt scales from the clip's corner, and a change near the corners are
+    // repainted whole.
+    if (m_hRgn.rectCount() <= 1)
+        return m_hRgn;
+    const QRect box = m_rgnUnshown.boundingRect();
+    const QRect rows(0, box.top() - 1, width(), box.height() + 2);
+    if (m_hRgn.intersected(rows.adjusted(0, -1, 0, 1)).rectCount() != 1)
+        return m_hRgn;
+    // A row's pixels depend on where its run starts, not on where it ends.
+    return m_hRgn.intersected(rows.adjusted(0, 0, box.right() + 2 - width(), 0));
 }
 
 TileLayout CUniButton::LayOut() const
@@ -419,6 +437,16 @@ void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
     if (painter.deviceTransform().type() > QTransform::TxTranslate) {
         painter.save();
         painter.setClipRegion(m_hRgn);
+        // Qt's raster engine scales a picture by one of two methods, chosen by whether the clip
+        // comes to one rectangle, and at a fractional scale they can pick different rows of
+        // the picture for a screen row. A shaped tile's whole paint (clipped to its shape)
+        // takes the general one; a repaint of a part of it, clipped to a rectangle, must take
+        // it too, or its rows would not meet the rows around them. SourceAtop keeps to the
+        // general method and, over the opaque window, gives the pixels SourceOver gives.
+        // (A rectangular tile keeps the rectangle method: it is repainted whole, see
+        // ChangedRegion.)
+        if (m_hRgn.rectCount() > 1)
+            painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         painter.drawImage(QPoint(0, 0), picture);
         painter.restore();
         return;
@@ -468,8 +496,7 @@ void CUniButton::paintEvent(QPaintEvent* event)
             // What the paint did not cover still shows what it showed before.
             m_rgnUnshown = m_bNormalOnScreen ? m_rgnUnshown.subtracted(event->region())
                                              : m_hRgn.subtracted(event->region());
-            m_bNormalOnScreen = painter.deviceTransform().type() <= QTransform::TxTranslate
-                && ShowsNormalPicture(ChooseLook(isDown(), !isEnabled()));
+            m_bNormalOnScreen = ShowsNormalPicture(ChooseLook(isDown(), !isEnabled()));
         }
     }
     // Content this paint took itself (set with no repaint asked for it) may lie outside what

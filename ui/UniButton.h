@@ -77,9 +77,10 @@ public:
     void PaintNow();
     // Takes the text and colours set since the last paint; returns the part of the tile whose
     // pixels on screen they change. When the screen shows the normal look (or a hover look on
-    // the same face) unscaled, and only text changed since, the normal picture is drawn over
-    // now, and that part is the box around the pixels that differ from the screen's (empty
-    // when none do); otherwise it is the whole shape.
+    // the same face) and only text changed since, the normal picture is drawn over now, and
+    // that part is the box around the pixels that differ from the screen's (empty when none
+    // do; in a scaled window, the rows around it from the shape's left edge where the shape is
+    // one rectangle across, or else the whole shape); otherwise it is the whole shape.
     QRegion ChangedRegion();
     // Takes the text and colours set since the last paint or call; returns whether the tile
     // now looks different from what its pictures show, so that a paint is due. The owner
@@ -202,8 +203,8 @@ private:
         TileLayout layout;
     };
     PictureText m_normalText;
-    // The last paint of the tile on screen copied the normal picture, unscaled; the screen shows
-    // it as it is now but in m_rgnUnshown, where the picture changed since.
+    // The last paint of the tile on screen copied the normal picture; the screen shows it as it
+    // is now but in m_rgnUnshown, where the picture changed since.
     bool m_bNormalOnScreen = false;
     QRegion m_rgnUnshown;
     // What the last RedrawChange asked to repaint.
