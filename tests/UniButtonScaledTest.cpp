@@ -110,13 +110,16 @@ TEST(UniButtonScaledTest, TextChangesRepaintAPartAndLeaveWhatAWholeRepaintShows)
         SCOPED_TRACE(offset);
         // One window per offset, within the offscreen platform's screen at either factor.
         CMyDialog dialog(IDD_MYDIALOG);
-        dialog.resize(kWidth + 26, 3 * (kHeight + 3) + 26);
+        dialog.resize(kWidth + 26, 3 * (kHeight + 3) + 40);
         std::vector<std::unique_ptr<CUniButton>> tiles;
         for (const TileShape& shape : shapes) {
             auto tile = std::make_unique<CUniButton>();
             tile->m_nEdge = 1;
             tile->SetFaceColours(kTileFace);
-            const int y = 10 + static_cast<int>(tiles.size()) * (kHeight + 3) + offset;
+            // From y = 30 the first tile's values cover the window's row 125, on whose edge the
+            // centre of a screen row falls at the factor 1.084: the row either method may place
+            // differently.
+            const int y = 30 + static_cast<int>(tiles.size()) * (kHeight + 3) + offset;
             tile->CreateButton(QString(), MakeButtonRegion(10, kHeight, kWidth, shape.corners), &dialog,
                                1000 + static_cast<int>(tiles.size()), 10 + offset, y);
             tile->SetTextLine(0, QStringLiteral("Широта"), &title);
