@@ -13,18 +13,4 @@ set -eu
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$build/bin/verstel" ] || { echo "$0: $build/bin/verstel is missing" >&2; exit 1; }
-command -v Xvfb > /dev/null || { echo "$0: Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-start_xvfb "$work/xvfb.log"
-
-DISPLAY=":$display" python3 "$here/xvfb-flood.py" "$build/bin/verstel" "$work"
+run_python_on_xvfb "$here/xvfb-flood.py" "$build/bin/verstel"

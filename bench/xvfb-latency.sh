@@ -16,18 +16,4 @@ build=$(cd "$1" && pwd)
 fixes=${2:-300}
 case $fixes in '' | *[!0-9]*) echo "usage: $0 BUILD_DIR [FIXES]" >&2; exit 2 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$build/bin/verstel" ] || { echo "$0: $build/bin/verstel is missing" >&2; exit 1; }
-command -v Xvfb > /dev/null || { echo "$0: Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2> /dev/null || true
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-start_xvfb "$work/xvfb.log"
-
-DISPLAY=":$display" python3 "$here/xvfb-latency.py" "$build/bin/verstel" "$work" "$fixes"
+run_python_on_xvfb "$here/xvfb-latency.py" "$build/bin/verstel" "$fixes"
