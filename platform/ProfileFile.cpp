@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/Cp1251.h"
+#include "platform/DurableFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -350,115 +351,6 @@ ReadResult ReadAll(const std::string& path, std::string& bytes)
     return result;
 }
 
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t NewFileMode()
-{
-    const mode_t mask = umask(022);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-// The file a write must change: the path followed through symbolic links to its final
-// target, so that a link stays a link and its target (on another partition, say) gets the new
-// content, replaced atomically in its own directory. Empty for a link loop or an unreadable link.
-std::string ResolveLinks(std::string path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st = {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
-            return {};
-        target.resize(static_cast<std::size_t>(n));
-        path = target.front() == '/' ? target : DirectoryOf(path) + "/" + target;
-    }
-    return {};
-}
-
-enum class ReplaceResult {
-    Replaced,
-    Failed,
-    DirectoryRefused  // no temporary file could be made beside the file, or not renamed over it
-};
-
-// Writes the data beside the file, flushes it and renames it over the file. The temporary file
-// has one fixed name, so a temporary left by a killed write is removed here; O_EXCL then makes
-// sure the data goes into a new file of our own, never through a link planted under that name.
-ReplaceResult ReplaceFile(const std::string& path, std::string_view data, const struct stat* old)
-{
-    const std::string tmp = path + ".tmp";
-    unlink(tmp.c_str());
-    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return ReplaceResult::DirectoryRefused;
-    bool ok = fchmod(fd, old ? (old->st_mode & 07777) : NewFileMode()) == 0;
-    if (ok && old && (old->st_uid != geteuid() || old->st_gid != getegid()))
-        (void)!fchown(fd, old->st_uid, old->st_gid);  // only root can; others keep their own file
-    ok = ok && WriteAll(fd, data) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok) {
-        unlink(tmp.c_str());
-        return ReplaceResult::Failed;
-    }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        // A sticky directory, or a file that is a mount point of its own, refuses the rename.
-        const int error = errno;
-        unlink(tmp.c_str());
-        return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV
-            ? ReplaceResult::DirectoryRefused
-            : ReplaceResult::Failed;
-    }
-    // The rename itself lives in the directory: flush it too, or a power cut may undo it.
-    const int dir = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return ReplaceResult::Replaced;
-}
-
-// Where the directory takes no new file, a writable file is overwritten in place, as the
-// platform's profile functions always did: not atomic, but the only way to save at all. The new
-// bytes go over the old ones before the file is cut to their length, and a write that fails
-// puts the old bytes back, so that only a power cut in the middle can leave a mixed file.
-bool WriteInPlace(const std::string& path, std::string_view data, std::string_view old)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st = {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok) {
-        ok = WriteAll(fd, data) && ftruncate(fd, static_cast<off_t>(data.size())) == 0 && fsync(fd) == 0;
-        if (!ok && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, old))
-            (void)!ftruncate(fd, static_cast<off_t>(old.size()));
-    }
-    ok = close(fd) == 0 && ok;
-    return ok;
-}
-
 bool HasLineBreak(std::string_view s)
 {
     return s.find_first_of("\r\n") != std::string_view::npos;
@@ -512,10 +404,10 @@ bool CProfileFile::WriteString(std::string_view section, std::string_view key, s
     const std::optional<std::string> data = EncodeFaithfully(std::move(doc));
     if (!data)
         return false;
-    switch (ReplaceFile(target, *data, exists ? &st : nullptr)) {
-    case ReplaceResult::Replaced: return true;
-    case ReplaceResult::DirectoryRefused: return exists && WriteInPlace(target, *data, bytes);
-    case ReplaceResult::Failed: break;
+    switch (ReplaceFile(target, *data, exists ? &st : nullptr).status) {
+    case ReplaceStatus::Replaced: return true;
+    case ReplaceStatus::DirectoryRefused: return exists && OverwriteInPlace(target, *data, bytes);
+    case ReplaceStatus::Failed: break;
     }
     return false;
 }
