@@ -20,9 +20,6 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <mutex>
 
 namespace {
 
