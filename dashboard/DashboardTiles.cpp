@@ -11,7 +11,7 @@ using R = RunSettings;
 }  // namespace
 
 // clang-format off
-const std::array<TileSpec, D::kTileCount> kDashboardTiles = {{
+const std::array<DashboardTile, D::kTileCount> kDashboardTiles = {{
     // tile, command ID, x, y, width, height, rounded corners, window text, caption, its font, text lines
     {&D::m_btnSpeedTitle,  D::IDC_SPEED_TITLE,   10,  10, 309,  45,  3, "Скорость, км/ч (выкл)", "Скорость, км/ч (выкл)",        &F::m_lfTimes18, {}},
     {&D::m_btnSpeed,       D::IDC_SPEED,         10,  56, 154,  80,  8, "0.0",                   "0.0",                          &F::m_lfTimes44, {}},

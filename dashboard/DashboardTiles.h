@@ -19,7 +19,7 @@ struct TileLine
 
 // One tile of the dashboard: where it is, its shape (the rounded corners, a MakeButtonRegion
 // mask), the texts it starts with and their fonts.
-struct TileSpec
+struct DashboardTile
 {
     CUniButton CVerstelDlg::*pTile;
     int nId;
@@ -32,7 +32,7 @@ struct TileSpec
 };
 
 // The sixteen tiles in the order they are created; they fill the block (10, 10)-(725, 323).
-extern const std::array<TileSpec, CVerstelDlg::kTileCount> kDashboardTiles;
+extern const std::array<DashboardTile, CVerstelDlg::kTileCount> kDashboardTiles;
 // The order in which a resize moves the tiles.
 extern const std::array<CUniButton CVerstelDlg::*, CVerstelDlg::kTileCount> kTileMoveOrder;
 

@@ -79,7 +79,7 @@ void CVerstelDlg::StartGps()
 void CVerstelDlg::CreateTiles()
 {
     const SharedFonts& fonts = theApp.m_fonts;
-    for (const TileSpec& row : kDashboardTiles) {
+    for (const DashboardTile& row : kDashboardTiles) {
         CUniButton& tile = this->*row.pTile;
         tile.m_nEdge = 1;
         tile.SetFaceColours(kTileFace);
@@ -101,7 +101,7 @@ void CVerstelDlg::CreateTiles()
 
 CUniButton* CVerstelDlg::TileById(int nID)
 {
-    for (const TileSpec& row : kDashboardTiles) {
+    for (const DashboardTile& row : kDashboardTiles) {
         if (row.nId == nID)
             return &(this->*row.pTile);
     }
@@ -319,7 +319,7 @@ void CVerstelDlg::ShowStatus(const char* status)
 
 void CVerstelDlg::ShowRunTargets()
 {
-    for (const TileSpec& row : kDashboardTiles) {
+    for (const DashboardTile& row : kDashboardTiles) {
         for (const TileLine& line : row.lines) {
             if (line.pNumber != nullptr)
                 SetLine(this->*row.pTile, line.nIndex, TileLineText(line, theApp.m_runSettings),
