@@ -57,13 +57,13 @@ public:
     // and when the reader ends. Only while stopped; nullptr (the default): none.
     void SetByteSink(IByteSink* sink);
     // Only while stopped (a running link is stopped first). The reader opens the port.
-    void Start(int port, int baud, IGpsNotify* notify, unsigned msg);
+    void Start(int port, int baud, IGpsNotify* notify);
     // Ends the reader thread and closes the port; nothing is posted after it returns.
     // Returns within a few milliseconds, also while the reader waits for a byte or a retry.
     void Stop();
     // Sets the notification target without starting the reader, for feeding bytes with
     // HandleByte (tools, tests). Only while stopped.
-    void SetNotifyTarget(IGpsNotify* notify, unsigned msg);
+    void SetNotifyTarget(IGpsNotify* notify);
 
     // One byte through line assembly, checksum test and decoding, notifying the target as
     // the reader does; the reader thread calls exactly this.
@@ -124,8 +124,7 @@ private:
     int m_nPort = 1;
     int m_nBaud = 4800;
     IGpsNotify* m_hWndNotify = nullptr;  // nullptr: nobody is notified
-    unsigned m_uNotifyMsg = 0;
-    std::thread m_hThread;  // not joinable when there is no reader
+    std::thread m_hThread;               // not joinable when there is no reader
     std::atomic<bool> m_bRunning{false};
 
     std::size_t m_nLineLength = 0;  // characters in m_szLine

@@ -63,7 +63,7 @@ QString Utc(const SystemTime& t)
 RunPlotData Collect(const CTripReplay& replay, const std::vector<TimedFix>& fixes, const AccelRunResults& r,
                     int nRun)
 {
-    const CPreciseRunTimer& precise = replay.m_precise;
+    const CPreciseRunTimer& precise = replay.m_feed.m_precise;
     const std::int64_t rest = fixes.front().ll;
     std::int64_t meterStart = rest;
     SystemTimeToFileTime(replay.m_trip.m_accel.m_stRunStart, &meterStart);
@@ -136,7 +136,7 @@ int RunPlotMode(const NmeaOptions& options)
 
     CTripReplay replay(options.bRollout);
     // Every run the meter completes counts, also when Verstel.ini would show no results.
-    if (replay.m_settings.m_nAccelShowTime <= 0)
+    if (replay.m_settings.m_runSettings.nShowTime <= 0)
         replay.m_trip.SetRunShowTime(1);
     CFixesSinceRest since;
     int runs = 0;
