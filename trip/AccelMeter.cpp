@@ -36,14 +36,14 @@ double CAccelMeter::Update(int altitude, double speed, SystemTime time)
     // the gap arms nothing after it.
     if (step == COdometer::Step::Gap || step == COdometer::Step::Rebased) {
         m_nState = ACCEL_IDLE;
-        m_bWaitSpeed = 0;
-        m_bWaitDistance = 0;
+        m_bWaitSpeed = false;
+        m_bWaitDistance = false;
     }
     if (speed == 0.0) {
         m_odo.ResetDistance();
         m_nState = ACCEL_ARMED;
-        m_bWaitSpeed = 0;
-        m_bWaitDistance = 0;
+        m_bWaitSpeed = false;
+        m_bWaitDistance = false;
     }
     // A run cannot be timed from a start that is not a real time: wait for the next fix.
     if (m_nState == ACCEL_ARMED && speed > 0.0 && nowValid)
@@ -76,8 +76,8 @@ void CAccelMeter::StartRun(int altitude, SystemTime time)
     m_stRunStart = time;
     m_llElapsed = 0;
     m_nState = ACCEL_RUNNING;
-    m_bWaitSpeed = 1;
-    m_bWaitDistance = 1;
+    m_bWaitSpeed = true;
+    m_bWaitDistance = true;
     m_nStartAltitude = altitude;
     m_nAltMin = 0;
     m_nAltMax = 0;
@@ -94,19 +94,19 @@ void CAccelMeter::TrackRun(int altitude, double speed, SystemTime time)
     // Never backwards: fixes that are not later than the last do not reach here.
     if (SystemTimeToFileTime(m_stRunStart, &start) && SystemTimeToFileTime(time, &now))
         m_llElapsed = std::max(m_llElapsed, now - start);
-    if (m_dTargetSpeed <= speed && m_bWaitSpeed == 1) {
-        m_bWaitSpeed = 0;
+    if (m_dTargetSpeed <= speed && m_bWaitSpeed) {
+        m_bWaitSpeed = false;
         m_llTimeToSpeed = m_llElapsed;
     }
-    if (m_odo.m_dDistance * 1000.0 > m_dTargetDistance && m_bWaitDistance == 1) {
-        m_bWaitDistance = 0;
+    if (m_odo.m_dDistance * 1000.0 > m_dTargetDistance && m_bWaitDistance) {
+        m_bWaitDistance = false;
         m_llTimeToDistance = m_llElapsed;
     }
 }
 
 bool CAccelMeter::EndRunIfDone(AccelRunResults& results)
 {
-    if (m_bWaitSpeed != 0 || m_bWaitDistance != 0 || m_nState != ACCEL_RUNNING)
+    if (m_bWaitSpeed || m_bWaitDistance || m_nState != ACCEL_RUNNING)
         return false;
     m_nState = ACCEL_IDLE;
     // Taken before the 99.9 s limit, so a slow run shows its real time.

@@ -52,8 +52,8 @@ public:
     std::int64_t m_llTimeToSpeed = kNoTime;
     std::int64_t m_llTimeToDistance = kNoTime;
     COdometer m_odo;
-    int m_bWaitSpeed = 0;
-    int m_bWaitDistance = 0;
+    bool m_bWaitSpeed = false;     // a run is waiting for its target speed
+    bool m_bWaitDistance = false;  // a run is waiting for its target distance
     int m_nState = ACCEL_IDLE;
     int m_nStartAltitude = 0;
     int m_nAltMin = 0;
