@@ -16,6 +16,10 @@
 #include <string_view>
 #include <thread>
 
+struct GgaUpdate;
+struct RmcUpdate;
+struct VtgUpdate;
+
 // The status text: at most 79 Windows-1251 characters and the terminating zero.
 constexpr std::size_t kGpsStatusSize = 80;
 
@@ -98,11 +102,11 @@ private:
     std::string_view Line() const { return {m_szLine, m_nLineLength}; }
     bool VerifyChecksum() const;
     // Decoding of the accepted line into m_fix (GpsDecode.cpp), with m_lock held: the kind,
-    // GPSDATA_*. Each parser applies what NmeaParse.h made of the line.
+    // GPSDATA_*. The line is parsed by NmeaParse.h; each Apply* stores what its sentence carried.
     int DecodeLine();
-    int ParseGGA();
-    int ParseRMC();
-    int ParseVTG();
+    int ApplyGGA(const GgaUpdate& gga);
+    int ApplyRMC(const RmcUpdate& rmc);
+    int ApplyVTG(const VtgUpdate& vtg);
 
     // Guards m_szStatus, m_fix and m_bRmcValid: the reader holds it while it stores a line's status and
     // values, Snapshot while it copies them.
