@@ -1,6 +1,6 @@
 #include "app/StartUp.h"
 
-#include "app/DriveRecorder.h"
+#include "recorder/DriveRecorder.h"
 #include "app/FullScreen.h"
 #include "app/ScreenAwake.h"
 #include "app/VerstelApp.h"

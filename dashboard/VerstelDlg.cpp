@@ -1,7 +1,7 @@
 #include "dashboard/VerstelDlg.h"
 
 #include "app/FixPosition.h"
-#include "app/RunRecorder.h"
+#include "recorder/RunRecorder.h"
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "dashboard/DashboardTiles.h"

@@ -40,4 +40,4 @@ target_compile_definitions(GpsdSourceTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:ve
 add_dependencies(GpsdSourceTest verstel-nmea verstel)
 
 # The drive recorder's log of the receiver's bytes, and the reader handing it every chunk.
-verstel_add_test(DriveLogTest SOURCES DriveLogTest.cpp LIBS verstel_gps_test_support LABELS link)
+verstel_add_test(DriveLogTest SOURCES DriveLogTest.cpp LIBS verstel_gps_test_support verstel_recorder LABELS link)

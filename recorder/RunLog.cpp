@@ -1,4 +1,4 @@
-#include "trip/RunLog.h"
+#include "recorder/RunLog.h"
 
 #include "platform/DurableFile.h"
 

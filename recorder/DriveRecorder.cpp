@@ -1,4 +1,4 @@
-#include "app/DriveRecorder.h"
+#include "recorder/DriveRecorder.h"
 
 #include "gps/GpsReceiver.h"
 

@@ -1,4 +1,4 @@
-#include "gps/DriveLog.h"
+#include "recorder/DriveLog.h"
 
 #include "gps/GpsFix.h"
 #include "gps/NmeaChecksum.h"
