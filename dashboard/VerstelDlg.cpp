@@ -214,7 +214,7 @@ void CVerstelDlg::RedrawIfChanged(CUniButton& tile)
         tile.RedrawIfChanged();
         return;
     }
-    if (tile.TakeLookChange()
+    if (tile.HoldChange()
         && std::find(m_changedTiles.begin(), m_changedTiles.end(), &tile) == m_changedTiles.end())
         m_changedTiles.push_back(&tile);
 }
@@ -225,7 +225,7 @@ void CVerstelDlg::PaintChangedTiles()
         return;
     CUniButton* last = nullptr;
     for (CUniButton* tile : m_changedTiles) {
-        if (!tile->RedrawChange().isEmpty())
+        if (tile->RedrawIfChanged())
             last = tile;
     }
     m_changedTiles.clear();
