@@ -4,6 +4,7 @@
 #include "app/TripFix.h"
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
+#include "dashboard/StaleSpeedLook.h"
 #include "dialogs/InfoAccelDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "gps/FormatCoord.h"
@@ -379,6 +380,7 @@ void CVerstelDlg::OnGpsData(int kind)
     // The reader may be storing the next sentence: one line's status and values, together.
     const GpsSnapshot gps = theApp.m_gps.Snapshot();
     const GpsFix& fix = gps.fix;
+    ShowFeedState(gps.bStale);
     if (rmc) {
         FeedCalibration(gps);
         if (theApp.m_pRunRecorder != nullptr)
@@ -461,7 +463,21 @@ void CVerstelDlg::ShowSpeed(double kmh, COLORREF face)
     // The caption marks the tile for re-rendering; the colours take effect with it.
     m_btnSpeed.SetCaption(FormatNumber("%.1f", kmh), &theApp.m_lfTimes44);
     m_btnSpeed.SetFaceColours(face);
+    m_clrSpeedFace = face;
+    if (m_bFeedStale)
+        ApplyStaleSpeedLook(m_btnSpeed);
     RedrawIfChanged(m_btnSpeed);
+}
+
+void CVerstelDlg::ShowFeedState(bool bStale)
+{
+    if (bStale == m_bFeedStale)
+        return;
+    m_bFeedStale = bStale;
+    // No warning sounds for a speed nobody knows; the next fix sets the level again.
+    if (bStale)
+        m_trip.m_speedControl.m_nWarnLevel = 0;
+    ShowSpeed(m_trip.m_dSpeed, m_clrSpeedFace);
 }
 
 void CVerstelDlg::ShowMaxSpeed(double kmh)

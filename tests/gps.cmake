@@ -41,3 +41,5 @@ add_dependencies(GpsdSourceTest verstel-nmea verstel)
 
 # The drive recorder's log of the receiver's bytes, and the reader handing it every chunk.
 verstel_add_test(DriveLogTest SOURCES DriveLogTest.cpp LIBS verstel_gps_test_support LABELS link)
+# When the feed is stale and a gpsd connection silent.
+verstel_add_test(FeedWatchdogTest SOURCES FeedWatchdogTest.cpp LIBS verstel_gps LABELS link)
