@@ -54,6 +54,7 @@ void CRecorder::PostGpsData(unsigned msg, int kind)
     const GpsSnapshot snapshot = m_receiver.Snapshot();
     note.status = snapshot.szStatus;
     note.fix = snapshot.fix;
+    note.stale = snapshot.bStale;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_notes.push_back(note);

@@ -29,3 +29,6 @@ verstel_add_test(DriveRecorderProgramTest SOURCES DriveRecorderProgramTest.cpp Q
   LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
 target_compile_definitions(DriveRecorderProgramTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
 add_dependencies(DriveRecorderProgramTest verstel)
+# A feed that stops: a serial receiver, a real gpsd (skipped without it) and a silent gpsd.
+verstel_add_test(FeedStaleTest SOURCES FeedStaleTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)

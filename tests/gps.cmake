@@ -1,5 +1,5 @@
 # The GPS link's tests (label "link": CI also runs them under ThreadSanitizer).
-add_library(verstel_gps_test_support STATIC GpsTestSupport.cpp)
+add_library(verstel_gps_test_support STATIC GpsTestSupport.cpp GpsdTestSupport.cpp)
 target_link_libraries(verstel_gps_test_support PUBLIC verstel_gps verstel_pty)
 
 foreach(test SerialPortTest GpsReceiverTest GpsLineAssemblyTest GpsDecodeTest GpsFormatCoordTest)
