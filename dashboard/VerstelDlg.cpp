@@ -474,9 +474,6 @@ void CVerstelDlg::ShowFeedState(bool bStale)
     if (bStale == m_bFeedStale)
         return;
     m_bFeedStale = bStale;
-    // No warning sounds for a speed nobody knows; the next fix sets the level again.
-    if (bStale)
-        m_trip.m_speedControl.m_nWarnLevel = 0;
     ShowSpeed(m_trip.m_dSpeed, m_clrSpeedFace);
 }
 

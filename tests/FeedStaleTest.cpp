@@ -178,7 +178,6 @@ TEST_F(FeedStale, SerialReceiverThatStopsSending)
     EXPECT_EQ(Lines(m_dash->m_btnSpeed), QStringList{"18.5"});
     EXPECT_TRUE(theApp.m_gps.IsPortOpen());
     EXPECT_TRUE(Failures().empty());
-    EXPECT_EQ(m_dash->m_trip.m_speedControl.m_nWarnLevel, 0);
 
     receiver.On();
     WaitUntilLive();

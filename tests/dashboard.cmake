@@ -32,3 +32,8 @@ add_dependencies(DriveRecorderProgramTest verstel)
 # A feed that stops: a serial receiver, a real gpsd (skipped without it) and a silent gpsd.
 verstel_add_test(FeedStaleTest SOURCES FeedStaleTest.cpp QtTestEnvironment.cpp
   LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
+# SIGTERM, SIGINT and SIGHUP to the real verstel, with and without a receiver.
+verstel_add_test(StopSignalTest SOURCES StopSignalTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
+target_compile_definitions(StopSignalTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
+add_dependencies(StopSignalTest verstel)

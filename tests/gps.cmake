@@ -8,7 +8,8 @@ endforeach()
 
 # verstel-nmea: exit codes, --help, the live port mode with a signal.
 verstel_add_test(NmeaToolTest SOURCES NmeaToolTest.cpp LIBS verstel_gps_test_support verstel_version LABELS link)
-target_compile_definitions(NmeaToolTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>")
+target_compile_definitions(NmeaToolTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>"
+  VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives")
 add_dependencies(NmeaToolTest verstel-nmea)
 add_dependencies(thread_tests verstel-nmea)
 
