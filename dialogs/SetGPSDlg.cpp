@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogControls.h"
 #include "dialogs/KeypadEdit.h"
-#include "platform/Cp1251.h"
+#include "platform/TextEncoding.h"
 #include "ui/NumberText.h"
 
 CSetGPSDlg::CSetGPSDlg(const SharedFonts& fonts)

@@ -3,7 +3,7 @@
 #include "dialogs/DialogControls.h"
 #include "dialogs/KeypadEdit.h"
 #include "dialogs/KeypadNumber.h"
-#include "platform/Cp1251.h"
+#include "platform/TextEncoding.h"
 #include "ui/NumberText.h"
 
 #include <cmath>

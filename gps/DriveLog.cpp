@@ -3,12 +3,12 @@
 #include "gps/GpsFix.h"
 #include "gps/NmeaChecksum.h"
 #include "gps/NmeaParse.h"
+#include "platform/DurableFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,12 +23,6 @@ constexpr const char kExtension[] = ".nmea";
 constexpr int kMaxSuffix = 1000;
 // An NMEA sentence with room to spare; anything longer is not one the log is named by.
 constexpr std::size_t kMaxSentence = 128;
-
-std::string ErrorText(int error)
-{
-    char buf[256];
-    return strerror_r(error, buf, sizeof buf);
-}
 
 bool IsDigits(const std::string& s, std::size_t from, std::size_t count)
 {
@@ -145,7 +139,7 @@ bool CDriveLog::Open(const std::string& dir, std::uint64_t capBytes, const Syste
         return false;
     }
     m_lastSync = std::chrono::steady_clock::now();
-    SyncDirectory();
+    SyncDirectory(m_strDir);
     ApplyCap();
     return true;
 }
@@ -154,7 +148,7 @@ void CDriveLog::OnBytes(const std::uint8_t* data, std::size_t size)
 {
     if (m_fd < 0 || size == 0)
         return;
-    if (!WriteAll(data, size)) {
+    if (!WriteAll(m_fd, std::string_view(reinterpret_cast<const char*>(data), size))) {
         Fail(m_strPath, errno);
         return;
     }
@@ -189,7 +183,7 @@ void CDriveLog::Close()
     m_fd = -1;
     // A start at which the receiver said nothing leaves no empty file behind.
     if (m_nFileBytes == 0 && ::unlink(m_strPath.c_str()) == 0)
-        SyncDirectory();
+        SyncDirectory(m_strDir);
 }
 
 void CDriveLog::Fail(const std::string& what, int error)
@@ -198,24 +192,7 @@ void CDriveLog::Fail(const std::string& what, int error)
         ::close(m_fd);
     m_fd = -1;
     if (m_report)
-        m_report(what + ": " + ErrorText(error));
-}
-
-bool CDriveLog::WriteAll(const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+        m_report(FileErrorText(what, error));
 }
 
 // A line assembly of its own, from '$' to LF, only until the first valid fix has named the file.
@@ -249,7 +226,7 @@ void CDriveLog::RenameForFix(const SystemTime& utc)
         // Never over another file: a drive whose fix time another start already took gets a suffix.
         if (::renameat2(AT_FDCWD, m_strPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             m_strPath = target;
-            SyncDirectory();
+            SyncDirectory(m_strDir);
             return;
         }
         if (errno == EEXIST)
@@ -257,7 +234,7 @@ void CDriveLog::RenameForFix(const SystemTime& utc)
         if (errno != EINVAL && errno != ENOSYS) {
             // The bytes go on into the file under its start name.
             if (m_report)
-                m_report(target + ": " + ErrorText(errno));
+                m_report(FileErrorText(target, errno));
             return;
         }
         // A file system without the no-replace rename: look first, then rename.
@@ -266,21 +243,11 @@ void CDriveLog::RenameForFix(const SystemTime& utc)
             continue;
         if (::rename(m_strPath.c_str(), target.c_str()) == 0) {
             m_strPath = target;
-            SyncDirectory();
+            SyncDirectory(m_strDir);
         } else if (m_report)
-            m_report(target + ": " + ErrorText(errno));
+            m_report(FileErrorText(target, errno));
         return;
     }
-}
-
-// The file's name (made or changed) survives a power cut as well as its bytes.
-void CDriveLog::SyncDirectory()
-{
-    const int dirFd = ::open(m_strDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0)
-        return;
-    ::fsync(dirFd);
-    ::close(dirFd);
 }
 
 void CDriveLog::ApplyCap()
@@ -310,7 +277,7 @@ void CDriveLog::ApplyCap()
         const std::string path = m_strDir + "/" + file.name;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             if (m_report)
-                m_report(path + ": " + ErrorText(errno));
+                m_report(FileErrorText(path, errno));
             // Not tried again at every chunk of this run.
             others = 0;
             break;

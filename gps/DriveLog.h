@@ -11,9 +11,10 @@
 // The receiver's bytes of one program run, kept as received in DIR/YYYY-MM-DD_HH-MM-SS.nmea.
 // The file is made under the start time's name and renamed, on the same descriptor, to the UTC
 // of the first valid fix (an RMC with status 'A' and a date) once one arrives; a name already
-// taken gets _2, _3, ... Each chunk is written as it comes (no buffering of our own) and reaches
-// the disk at least once a second while bytes flow, and on Flush, so a power cut loses at most
-// the last second. The recorder files of the directory (that name pattern only, never the
+// taken gets _2, _3, ... Each chunk is written as it comes (no buffering of our own); the file is
+// flushed to the disk with the first chunk that comes kSyncPeriod or more after the last flush,
+// and on Flush (reading paused or ended). Bytes at the receiver's usual 1 Hz thus reach the disk
+// as they come; a faster stream is flushed about twice a second. The recorder files of the directory (that name pattern only, never the
 // current one) are removed oldest first while they hold more than the size cap together.
 // A failure is reported once through the report function and ends the recording.
 class CDriveLog final : public IByteSink
@@ -49,10 +50,8 @@ public:
 
 private:
     void Fail(const std::string& what, int error);
-    bool WriteAll(const std::uint8_t* data, std::size_t size);
     void WatchForFix(const std::uint8_t* data, std::size_t size);
     void RenameForFix(const SystemTime& utc);
-    void SyncDirectory();
     void ApplyCap();
 
     Report m_report;

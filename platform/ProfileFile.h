@@ -2,31 +2,26 @@
 #include <string>
 #include <string_view>
 
-// An INI file read and written with the semantics of the Win32 private-profile functions:
-// section and key names match regardless of ASCII case, the first matching section and key
-// win, values are trimmed, other sections, keys and comments survive a write.
+// An INI file read and written with the semantics of the Win32 private-profile functions (see
+// CIniDocument: names match regardless of ASCII case, the first matching section and key win,
+// values are trimmed, other sections, keys and comments survive a write). Texts given and
+// returned are UTF-8; the file may be UTF-8 (with or without a byte-order mark), UTF-16LE or
+// UTF-16BE with a byte-order mark, or Windows-1251, with LF, CRLF or CR-only line ends. Only a
+// regular file is read or written: a FIFO, device or directory of that name reads as missing, a
+// write to it fails, and neither blocks.
 //
-// Reading understands UTF-8 (with or without a byte-order mark), UTF-16LE and UTF-16BE with
-// a byte-order mark, and Windows-1251 (a file without a mark that is not valid UTF-8), with
-// LF, CRLF or CR-only line ends. Texts given and returned are UTF-8. Only a regular file is
-// read or written: a FIFO, device or directory of that name reads as missing, a write to it
-// fails, and neither blocks.
-//
-// A write keeps the file's encoding and the line ends of every line it does not touch; new
-// lines take the line end of the file's first line. A new file is UTF-8 without a mark, LF.
-// A UTF-16 file with a damaged encoding (a lone surrogate, an odd last byte) is read but never
-// written: the write fails and the file stays byte for byte as it was. A Windows-1251 file
-// whose written bytes would read back as UTF-8 (the write replaced its last bytes that are not
-// valid UTF-8 while other letters remain) is written as UTF-8 with a byte-order mark instead,
-// so that every line keeps its text.
+// A write keeps the file's encoding and the line ends of every line it does not touch. A UTF-16
+// file with a damaged encoding (a lone surrogate, an odd last byte) is read but never written:
+// the write fails and the file stays byte for byte as it was. A Windows-1251 file whose written
+// bytes would read back as UTF-8 is written as UTF-8 with a byte-order mark instead, so that
+// every line keeps its text.
 //
 // A symbolic link is followed to its final target, which is the file written; the link stays.
-// The new content goes to "<target>.tmp" in the target's directory (a temporary of that name
-// left by a killed write is removed first), is flushed to disk and renamed over the target, so
-// that a power cut leaves the old or the new file, never a broken one. Where the directory takes
-// no temporary file or refuses the rename (a directory the user cannot write, a sticky one), an
-// existing writable file is overwritten in place and flushed, as the platform's profile
-// functions always did; the write reports success only when that worked.
+// The new content replaces the target atomically (ReplaceFile), so that a power cut leaves the
+// old or the new file, never a broken one. Where the directory takes no temporary file or
+// refuses the rename (a directory the user cannot write, a sticky one), an existing writable
+// file is overwritten in place and flushed, as the platform's profile functions always did; the
+// write reports success only when that worked.
 class CProfileFile
 {
 public:

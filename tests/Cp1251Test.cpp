@@ -1,4 +1,4 @@
-#include "platform/Cp1251.h"
+#include "platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

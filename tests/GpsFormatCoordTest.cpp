@@ -1,6 +1,6 @@
 // FormatCoord: the coordinate text of the position tile.
 #include "gps/FormatCoord.h"
-#include "platform/Cp1251.h"
+#include "platform/TextEncoding.h"
 
 #include <gtest/gtest.h>
 

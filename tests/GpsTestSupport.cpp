@@ -1,7 +1,7 @@
 #include "GpsTestSupport.h"
 
 #include "gps/NmeaChecksum.h"
-#include "platform/Cp1251.h"
+#include "platform/TextEncoding.h"
 
 #include <cctype>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "dialogs/KeypadEdit.h"
 #include "dialogs/KeypadNumber.h"
 #include "dialogs/NumPadDlg.h"
-#include "platform/Cp1251.h"
+#include "platform/TextEncoding.h"
 #include "platform/QtFont.h"
 #include "platform/TileColours.h"
 

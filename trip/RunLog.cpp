@@ -1,5 +1,7 @@
 #include "trip/RunLog.h"
 
+#include "platform/DurableFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -9,12 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ErrorText(int error)
-{
-    char buf[256];
-    return strerror_r(error, buf, sizeof buf);
-}
 
 // Fixed decimals with "." whatever the locale.
 std::string Fixed(double value, int decimals)
@@ -72,8 +68,12 @@ bool CRunLog::Open(const std::string& dir)
         Fail(errno);
         return false;
     }
-    if (st.st_size == 0 && !WriteWhole(kHeader))
-        return false;
+    if (st.st_size == 0) {
+        if (!WriteWhole(kHeader))
+            return false;
+        // A file made now keeps its name after a power cut as well as its rows.
+        SyncDirectory(dir);
+    }
     return true;
 }
 
@@ -122,32 +122,18 @@ bool CRunLog::CutPartialRow()
     return true;
 }
 
-// One write() of the whole text: O_APPEND puts it after the last row in one piece. A short
-// write (a full disk) is taken back so that no partial row stays.
+// O_APPEND puts the text after the last row; a row the disk cannot take whole is taken back.
 bool CRunLog::WriteWhole(const std::string& text)
 {
-    const off_t before = ::lseek(m_fd, 0, SEEK_END);
-    ssize_t n = 0;
-    do
-        n = ::write(m_fd, text.data(), text.size());
-    while (n < 0 && errno == EINTR);
-    if (n != static_cast<ssize_t>(text.size())) {
-        const int error = n < 0 ? errno : ENOSPC;
-        if (n > 0 && before >= 0 && ::ftruncate(m_fd, before) == 0)
-            ::fdatasync(m_fd);
-        Fail(error);
-        return false;
-    }
-    if (::fdatasync(m_fd) != 0) {
-        Fail(errno);
-        return false;
-    }
-    return true;
+    if (AppendWhole(m_fd, text))
+        return true;
+    Fail(errno);
+    return false;
 }
 
 void CRunLog::Fail(int error)
 {
     Close();
     if (m_report)
-        m_report(m_strPath + ": " + ErrorText(error));
+        m_report(FileErrorText(m_strPath, error));
 }

@@ -21,7 +21,7 @@ struct RunRow
     int nAltMax = 0;
 };
 
-// DIR/runs.csv: one line per completed run, appended with one write() on an O_APPEND descriptor
+// DIR/runs.csv: one line per completed run, appended whole on an O_APPEND descriptor
 // and flushed to the disk at once, so that a power cut leaves whole rows only. On opening, a
 // last row cut short (no final newline) is cut away, and a new or empty file gets the header.
 // A failure is reported once through the report function and ends the log.

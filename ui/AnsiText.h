@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Cp1251.h"
+#include "platform/TextEncoding.h"
 
 #include <QString>
 

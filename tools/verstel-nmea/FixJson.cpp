@@ -2,7 +2,7 @@
 
 #include "gps/FormatCoord.h"
 #include "gps/GpsReceiver.h"
-#include "platform/Cp1251.h"
+#include "platform/TextEncoding.h"
 
 #include <charconv>
 #include <cmath>

@@ -12,8 +12,8 @@
 #include "dialogs/SetSpeedDlg.h"
 #include "gps/GpsFix.h"
 #include "gps/NmeaChecksum.h"
-#include "platform/Cp1251.h"
 #include "platform/SharedFonts.h"
+#include "platform/TextEncoding.h"
 #include "tools/common/PtyLink.h"
 
 #include <QCoreApplication>
