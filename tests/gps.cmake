@@ -44,3 +44,6 @@ add_dependencies(GpsdSourceTest verstel-nmea verstel)
 verstel_add_test(DriveLogTest SOURCES DriveLogTest.cpp LIBS verstel_gps_test_support LABELS link)
 # When the feed is stale and a gpsd connection silent.
 verstel_add_test(FeedWatchdogTest SOURCES FeedWatchdogTest.cpp LIBS verstel_gps LABELS link)
+# Where the drive log writes: no empty log left, a directory that goes away and comes back.
+verstel_add_test(DriveLogPlaceTest SOURCES DriveLogPlaceTest.cpp LIBS verstel_gps_test_support verstel_trip
+  LABELS link)
