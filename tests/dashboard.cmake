@@ -37,3 +37,8 @@ verstel_add_test(StopSignalTest SOURCES StopSignalTest.cpp QtTestEnvironment.cpp
   LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
 target_compile_definitions(StopSignalTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
 add_dependencies(StopSignalTest verstel)
+# The real verstel's drive recorder on a full disk, a removed directory, after a SIGKILL.
+verstel_add_test(DriveRecorderFaultTest SOURCES DriveRecorderFaultTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
+target_compile_definitions(DriveRecorderFaultTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
+add_dependencies(DriveRecorderFaultTest verstel)
