@@ -174,9 +174,9 @@ TEST_F(FeedStale, SerialReceiverThatStopsSending)
     SpeedLook seen;
     ASSERT_TRUE(WaitUntilStale(live, 4s, &seen)) << Describe(seen);
     EXPECT_GE(Clock::now() - receiver.LastWrite(), 2900ms) << "stale before 3 s without a sentence";
-    // The last speed is still there to read, the port is still open, nothing went to stderr.
+    // The last speed is still there to read and nothing went to stderr (that the port stays
+    // open, not reopened, FeedStaleReader shows).
     EXPECT_EQ(Lines(m_dash->m_btnSpeed), QStringList{"18.5"});
-    EXPECT_TRUE(theApp.m_gps.IsPortOpen());
     EXPECT_TRUE(Failures().empty());
 
     receiver.On();
