@@ -136,8 +136,8 @@ protected:
             << m_process.readAllStandardError().toStdString();
     }
 
-    // A standing start at 4 m/s2, 10 fixes a second sent faster than real time, until runs.csv
-    // has its row; then fixes in real time until the test stops them.
+    // A standing start at 4 m/s2, 10 fixes a second in real time, until runs.csv has its row;
+    // then fixes go on until the test stops them.
     void Drive()
     {
         double t = 0.0;
@@ -151,15 +151,17 @@ protected:
             },
             20s));
         const double start = t;
+        auto next = Clock::now();
         ASSERT_TRUE(WaitUntil(
             [&] {
                 const double moving = t - start - 0.5;
                 m_pty.Write(Fix(t, moving > 0.0 ? 4.0 * moving * 3.6 : 0.0));
                 t += 0.1;
-                std::this_thread::sleep_for(15ms);
+                next += 100ms;
+                std::this_thread::sleep_until(next);
                 return Rows(ReadFile(Drives() + "/runs.csv")) >= 2;
             },
-            20s))
+            30s))
             << ReadFile(Drives() + "/runs.csv");
         m_bFeeding = true;
         m_feeder = std::thread([this, t]() mutable {
