@@ -5,6 +5,7 @@
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "dashboard/DashboardTiles.h"
+#include "dashboard/StaleSpeedLook.h"
 #include "dialogs/InfoAccelDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "gps/FormatCoord.h"
@@ -185,6 +186,7 @@ bool CVerstelDlg::ShowNotification(int kind)
     // The reader may be storing the next sentence: one line's status and values, together.
     const GpsSnapshot gps = theApp.m_gps.Snapshot();
     const GpsFix& fix = gps.fix;
+    ShowFeedState(gps.bStale);
     if (rmc) {
         FeedCalibration(gps);
         m_feed.Feed(gps);
@@ -264,7 +266,18 @@ void CVerstelDlg::ShowSpeed(double kmh, COLORREF face)
     // The caption marks the tile for re-rendering; the colours take effect with it.
     m_btnSpeed.SetCaption(FormatNumber("%.1f", kmh), &theApp.m_fonts.m_lfTimes44);
     m_btnSpeed.SetFaceColours(face);
+    m_clrSpeedFace = face;
+    if (m_bFeedStale)
+        ApplyStaleSpeedLook(m_btnSpeed);
     RedrawIfChanged(m_btnSpeed);
+}
+
+void CVerstelDlg::ShowFeedState(bool bStale)
+{
+    if (bStale == m_bFeedStale)
+        return;
+    m_bFeedStale = bStale;
+    ShowSpeed(m_trip.m_dSpeed, m_clrSpeedFace);
 }
 
 void CVerstelDlg::ShowMaxSpeed(double kmh)
