@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Verstel needs to build, run and test.
+#   ./scripts/install-deps.sh [--arm64]
+# --arm64 adds what the arm64 cross build and its smoke test need (scripts/test-arm64.sh):
+# Debian's arm64 architecture beside this machine's (dpkg --add-architecture), the cross
+# compiler, the :arm64 development packages and qemu's user-mode emulator.
 set -euo pipefail
+arm64=0
+case "${1:-}" in
+  --arm64) arm64=1 ;;
+  "") ;;
+  *) echo "usage: install-deps.sh [--arm64]" >&2; exit 2 ;;
+esac
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev                       # widgets, painting, regions, events
@@ -15,9 +25,22 @@ packages=(
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit
   mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened; bench/xvfb-cpu.sh --strace
   xvfb x11-utils xdotool             # tests on a real X server: Xvfb, xev as another program, taps; bench/xvfb-cpu.sh
+  qt6-wayland                        # Qt's Wayland platform: verstel as a native Wayland client
+  cage weston grim                   # Wayland tests: kiosk compositors with headless outputs; cage's pictures
 )
+if [ $arm64 = 1 ]; then
+  packages+=(
+    g++-aarch64-linux-gnu            # the arm64 cross compiler
+    qt6-base-dev:arm64 qt6-svg-dev:arm64 libasound2-dev:arm64 libsndfile1-dev:arm64  # the arm64 libraries
+    libx11-dev:arm64 libxss-dev:arm64  # X11 screen-saver suspension in the arm64 build too
+    qemu-user-static                 # runs the arm64 programs here, called directly (no binfmt handler)
+  )
+fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if [ $arm64 = 1 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $SUDO dpkg --add-architecture arm64
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds Verstel and runs every test: a plain build, its .deb
-# (scripts/test-package.sh: contents, lintian, installed into a clean Debian root), a build with
+# (scripts/test-package.sh: contents, lintian, installed into a clean Debian root), the arm64
+# .deb cross-built and run under qemu (scripts/test-arm64.sh), a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the tests where threads meet (GPS link,
 # dashboard, sound) under ThreadSanitizer. The tests and benchmarks are options, off for a
 # build of the programs alone: switched on here.
@@ -20,6 +21,9 @@ ctest --test-dir build -j"$jobs" --timeout 300
 
 echo "== the Debian package"
 ./scripts/test-package.sh build
+
+echo "== the arm64 package (cross build, qemu-aarch64-static)"
+./scripts/test-arm64.sh build
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=address,undefined \
