@@ -82,6 +82,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureDiffTest, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+// A window in a picture of the whole screen: equal at its place, not one pixel off, and a
+// window reaching past the screen's edge is a difference.
+TEST(PictureDiffCommandTest, ComparesAWindowWithItsPlaceOnTheScreen)
+{
+    CTestDir dir;
+    QImage screen(60, 40, QImage::Format_ARGB32);
+    screen.fill(Qt::black);
+    QImage window(20, 10, QImage::Format_ARGB32);
+    window.fill(qRgb(200, 100, 50));
+    window.setPixel(0, 0, qRgb(1, 2, 3));
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x)
+            screen.setPixel(7 + x, 5 + y, window.pixel(x, y));
+    const std::string screenFile = dir.File("screen.png");
+    const std::string windowFile = dir.File("window.png");
+    ASSERT_TRUE(screen.save(QString::fromStdString(screenFile)));
+    ASSERT_TRUE(window.save(QString::fromStdString(windowFile)));
+    const struct
+    {
+        const char* name;
+        const char* at;
+        int exitCode;
+        const char* report;
+    } cases[] = {
+        {"its place", "7,5", 0, "20x10: 0 pixels differ"},
+        {"a pixel to the right", "8,5", 1, "20x10: "},
+        {"past the edge", "41,5", 1, "20x10 at 41,5 lies outside 60x40"},
+        {"no comma", "7", 2, "usage: picture-diff"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DiffRun run = RunDiff(std::string("--at ") + c.at + " " + screenFile + " " + windowFile);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << run.output;
+    }
+}
+
 TEST(PictureDiffCommandTest, RefusesBadCommandLinesAndUnreadablePictures)
 {
     CTestDir dir;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -490,9 +491,12 @@ void CUniButton::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         DrawItem(painter, isDown(), !isEnabled());
         // A paint into the window's backing store reaches the screen; one redirected elsewhere
-        // (a grab of the window) does not.
+        // (a grab of the window) does not. A closed window has no platform window, and Qt's
+        // Wayland backing store then has no paint device to ask for.
         QBackingStore* store = backingStore();
-        if (store && redirected(nullptr) == store->paintDevice()) {
+        const QWindow* shown = window()->windowHandle();
+        if (store && shown != nullptr && shown->handle() != nullptr
+            && redirected(nullptr) == store->paintDevice()) {
             // What the paint did not cover still shows what it showed before.
             m_rgnUnshown = m_bNormalOnScreen ? m_rgnUnshown.subtracted(event->region())
                                              : m_hRgn.subtracted(event->region());
