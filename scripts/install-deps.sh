@@ -25,14 +25,17 @@ packages=(
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit
   mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened; bench/xvfb-cpu.sh --strace
   xvfb x11-utils xdotool             # tests on a real X server: Xvfb, xev as another program, taps; bench/xvfb-cpu.sh
+  qt6-base-private-dev               # Qt's native interface: the Wayland connection and surface; the scale set in place
+  libwayland-dev wayland-protocols   # the idle-inhibit protocol's client code (wayland-scanner) and library
   qt6-wayland                        # Qt's Wayland platform: verstel as a native Wayland client
-  cage weston grim                   # Wayland tests: kiosk compositors with headless outputs; cage's pictures
+  cage xwayland weston grim          # Wayland tests: kiosk compositors with headless outputs (cage needs Xwayland); cage's pictures
 )
 if [ $arm64 = 1 ]; then
   packages+=(
     g++-aarch64-linux-gnu            # the arm64 cross compiler
     qt6-base-dev:arm64 qt6-svg-dev:arm64 libasound2-dev:arm64 libsndfile1-dev:arm64  # the arm64 libraries
     libx11-dev:arm64 libxss-dev:arm64  # X11 screen-saver suspension in the arm64 build too
+    qt6-base-private-dev:arm64 libwayland-dev:arm64  # the Wayland idle inhibitor and scale in the arm64 build too
     qemu-user-static                 # runs the arm64 programs here, called directly (no binfmt handler)
   )
 fi

@@ -88,6 +88,9 @@ CUniButton::CUniButton(QWidget* pParent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // Touches come as touch events, handled by the tile itself (Qt makes mouse events only
+    // from touches that no widget takes).
+    setAttribute(Qt::WA_AcceptTouchEvents);
     connect(this, &QAbstractButton::clicked, this, [this] { SendCommand(m_nID); });
 }
 
@@ -469,6 +472,13 @@ void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
 
 bool CUniButton::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: return TouchEvent(static_cast<QTouchEvent*>(event));
+    default: break;
+    }
     const bool handled = QAbstractButton::event(event);
     // Styles that draw buttons themselves (Fusion among them) clear the attribute when they
     // polish a button; set it again so that the window paints nothing under a repainted tile.

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPainter;
+class QTouchEvent;
 
 // The shaped tile that shows values and takes taps. Its text is a list of runs, each in
 // its own font, laid out in centred rows. Its four looks (normal, pressed, hover,
@@ -184,6 +185,9 @@ private:
     QRect RedrawChangedText();
     QImage& Picture(Look look);
     void SendCommand(int nID);
+    // A touch screen's touch events (ui/UniButtonTouch.cpp): the finger that lands first on
+    // any tile of the window presses and releases as a tap does; other fingers press nothing.
+    bool TouchEvent(QTouchEvent* event);
     void TrackHover(QPoint pt);
     void TakeCapture();
     void DropCapture();
@@ -192,6 +196,8 @@ private:
     void DrawBevel(QPainter& painter, bool bSunken) const;
 
     int m_nID = 0;
+    // The touch point that holds this tile down, or -1.
+    int m_nTouchId = -1;
     Content m_content;
     bool m_bRendered[4] = {};  // by Look: the picture shows m_content
     // The text the normal picture shows, laid out. Valid while the picture has the content's
