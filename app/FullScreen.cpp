@@ -1,5 +1,7 @@
 #include "app/FullScreen.h"
 
+#include "app/WaylandFullScreen.h"
+
 #include <QApplication>
 #include <QInputDevice>
 #include <QScreen>
@@ -57,6 +59,11 @@ double FullScreenFactor(QSize screen)
 std::unique_ptr<QApplication> RemakeScaledForFullScreen(std::unique_ptr<QApplication> app, int& argc,
                                                         char** argv)
 {
+    // A second application shows no window on Wayland: the one there is scaled in place.
+    if (OnWayland()) {
+        ScaleForWaylandFullScreen();
+        return app;
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return app;

@@ -22,7 +22,8 @@ double FullScreenFactor(QSize screen);
 
 // Qt reads the scale factor only when an application is made. Takes the size of the screen
 // app shows windows on, ends app, and returns a new application made from argc and argv
-// with FullScreenFactor for that screen (multiplying any QT_SCALE_FACTOR the user set).
+// with FullScreenFactor for that screen (multiplying any QT_SCALE_FACTOR the user set). On
+// Wayland app is kept and scaled in place instead (app/WaylandFullScreen.h).
 std::unique_ptr<QApplication> RemakeScaledForFullScreen(std::unique_ptr<QApplication> app, int& argc,
                                                         char** argv);
 

@@ -2,6 +2,7 @@
 
 #include "recorder/DriveRecorder.h"
 #include "app/FullScreen.h"
+#include "app/IdleInhibitor.h"
 #include "app/ScreenAwake.h"
 #include "app/StopSignals.h"
 #include "app/VerstelApp.h"
@@ -63,6 +64,7 @@ int InitInstance(const StartOptions& options)
         ShowFullScreen(dashboard);
     // The screen stays on while the dashboard is shown.
     const CScreenAwake awake;
+    const CIdleInhibitor inhibitor(dashboard);
     if (options.nQuitAfterMs >= 0)
         QTimer::singleShot(options.nQuitAfterMs, &dashboard, [&dashboard] { CloseDashboard(dashboard); });
     dashboard.DoModal();

@@ -72,6 +72,10 @@ int main(int argc, char** argv)
     // A user's own setting of the variable is kept.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // On Wayland Qt would draw its own title bar into the window, over the fixed-size
+    // dashboard; a kiosk compositor shows nothing but the dashboard anyway.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 
     // The first application reads a copy of the arguments: --fullscreen makes a second one,
     // scaled for the screen, from the untouched originals.

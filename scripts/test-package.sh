@@ -48,6 +48,7 @@ cat > "$work/expected" <<EOF
 -rw-r--r-- /usr/share/doc/verstel/changelog.gz
 -rw-r--r-- /usr/share/doc/verstel/copyright
 -rw-r--r-- /usr/share/doc/verstel/examples/60-verstel-gps.rules
+-rw-r--r-- /usr/share/doc/verstel/examples/verstel-kiosk@.service
 -rw-r--r-- /usr/share/icons/hicolor/128x128/apps/verstel.png
 -rw-r--r-- /usr/share/icons/hicolor/32x32/apps/verstel.png
 -rw-r--r-- /usr/share/icons/hicolor/64x64/apps/verstel.png

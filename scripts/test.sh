@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds Verstel and runs every test: a plain build, its .deb
-# (scripts/test-package.sh: contents, lintian, installed into a clean Debian root), a build with
+# (scripts/test-package.sh: contents, lintian, installed into a clean Debian root), the arm64
+# .deb cross-built and run under qemu (scripts/test-arm64.sh), a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the tests where threads meet (GPS link,
 # dashboard, sound) under ThreadSanitizer. The tests and benchmarks are options, off for a
 # build of the programs alone: switched on here.
@@ -9,6 +10,13 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
+# Each stage's time, printed when the next begins (CI has a time limit).
+stage_start=$SECONDS
+stage() {
+  echo "(stage took $((SECONDS - stage_start)) s)"
+  stage_start=$SECONDS
+  echo "== $*"
+}
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
@@ -18,20 +26,23 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVERSTEL_WERROR=ON -DVERSTEL_BUI
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --timeout 300
 
-echo "== the Debian package"
+stage "the Debian package"
 ./scripts/test-package.sh build
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+stage "the arm64 package (cross build, qemu-aarch64-static)"
+./scripts/test-arm64.sh build
+
+stage "AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=address,undefined \
   -DVERSTEL_BUILD_TESTS=ON -DVERSTEL_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan -j"$jobs" --timeout 600
 
-echo "== ThreadSanitizer (GPS link, dashboard, sound)"
+stage "ThreadSanitizer (GPS link, dashboard, sound)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=thread \
   -DVERSTEL_BUILD_TESTS=ON -DVERSTEL_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
   ctest --test-dir build-tsan -L 'link|dashboard|sound' -j"$jobs" --timeout 900
-echo "== all tests passed"
+stage "all tests passed"

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QWindow>
 
 #include <cmath>
 #include <cstddef>
@@ -40,6 +41,9 @@ CUniButton::CUniButton(QWidget* pParent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    // Touches come as touch events, handled by the tile itself (Qt makes mouse events only
+    // from touches that no widget takes).
+    setAttribute(Qt::WA_AcceptTouchEvents);
     connect(this, &QAbstractButton::clicked, this, [this] { SendCommand(m_nID); });
 }
 
@@ -236,6 +240,13 @@ void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
 
 bool CUniButton::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: return TouchEvent(static_cast<QTouchEvent*>(event));
+    default: break;
+    }
     const bool handled = QAbstractButton::event(event);
     // Styles that draw buttons themselves (Fusion among them) clear the attribute when they
     // polish a button; set it again so that the window paints nothing under a repainted tile.
@@ -258,9 +269,12 @@ void CUniButton::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         DrawItem(painter, isDown(), !isEnabled());
         // A paint into the window's backing store reaches the screen; one redirected elsewhere
-        // (a grab of the window) does not.
+        // (a grab of the window) does not. A closed window has no platform window, and Qt's
+        // Wayland backing store then has no paint device to ask for.
         QBackingStore* store = backingStore();
-        if (store && redirected(nullptr) == store->paintDevice()) {
+        const QWindow* shown = window()->windowHandle();
+        if (store && shown != nullptr && shown->handle() != nullptr
+            && redirected(nullptr) == store->paintDevice()) {
             // What the paint did not cover still shows what it showed before.
             m_rgnUnshown = m_bNormalOnScreen ? m_rgnUnshown.subtracted(event->region())
                                              : m_hRgn.subtracted(event->region());

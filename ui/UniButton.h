@@ -14,6 +14,7 @@
 #include <vector>
 
 class QPainter;
+class QTouchEvent;
 
 // The shaped tile that shows values and takes taps. Its text is a list of runs, each in
 // its own font, laid out in centred rows. Its four looks (normal, pressed, hover,
@@ -142,9 +143,14 @@ private:
     // RedrawIfChanged).
     QRegion ChangedRegion();
     void SendCommand(int nID);
+    // A touch screen's touch events (ui/UniButtonTouch.cpp): the finger that lands first on
+    // any tile of the window presses and releases as a tap does; other fingers press nothing.
+    bool TouchEvent(QTouchEvent* event);
     void TrackHover(QPoint pt);
 
     int m_nID = 0;
+    // The touch point that holds this tile down, or -1.
+    int m_nTouchId = -1;
     TilePictures m_pictures;
     // The last paint of the tile on screen copied the normal picture; the screen shows it as it
     // is now but in m_rgnUnshown, where the picture changed since.

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# verstel as a native Wayland client (Qt's wayland platform) under two kiosk compositors with
+# headless outputs, run as an unprivileged user (cage refuses root):
+#
+# - cage (its fixed 1280 x 720 output; WLR_BACKENDS=headless, WLR_LIBINPUT_NO_DEVICES=1,
+#   WLR_RENDERER=pixman): the window as grim pictures the output must be the whole dashboard
+#   at the output's top-left corner, equal to the offscreen dashboard (no title bar drawn);
+#   --fullscreen must ask for the full-screen state, get a 1280 x 720 configure from cage and
+#   attach 1280 x 720 buffers, and its picture must equal the offscreen full-screen dashboard
+#   of a 1280 x 720 panel; the idle inhibitor is made on the dashboard's surface and destroyed.
+# - weston with kiosk-shell at 800 x 480 and 1024 x 600: --fullscreen as above at the output's
+#   size; weston offers no idle inhibitor, and verstel says so in one line.
+#
+# The protocol is read from the client's WAYLAND_DEBUG log. Pictures of a full-screen client
+# come from the client (verstel --screenshot grabs the dashboard when it closes): neither
+# compositor's own capture shows a full-screen shm client here (cage scans its buffer out
+# directly and grim gets black; weston's headless screenshooter gives black for every client).
+#
+#   ./scripts/test-wayland.sh [BUILD_DIR]    (default build/, with the tests built)
+# As root the compositors run as the user verstel-test, made if missing (useradd --system).
+# Exit status 77 (skipped) when cage, weston, grim or Qt's Wayland platform is missing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build}")
+verstel=$build/bin/verstel
+diff_tool=$build/bin/picture-diff
+
+fail() {
+  echo "test-wayland.sh: $*" >&2
+  exit 1
+}
+skip() {
+  echo "test-wayland.sh: skipped: $*"
+  exit 77
+}
+for tool in "$verstel" "$diff_tool"; do
+  [ -x "$tool" ] || fail "$tool is missing: build $build with -DVERSTEL_BUILD_TESTS=ON"
+done
+for program in cage weston grim; do
+  command -v $program > /dev/null || skip "$program is not installed (scripts/install-deps.sh)"
+done
+ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so > /dev/null 2>&1 ||
+  skip "Qt's Wayland platform is not installed (Debian package qt6-wayland)"
+
+work=$(mktemp -d /tmp/verstel-wayland-XXXXXX)
+chmod 0755 "$work"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Who runs the compositors and verstel: this user, or verstel-test when this is root.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  user=verstel-test
+  id "$user" > /dev/null 2>&1 || useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  as_user=(runuser -u "$user" --)
+  chown "$user" "$work"
+fi
+runtime=$work/runtime
+mkdir -m 0700 "$runtime"
+[ ${#as_user[@]} -eq 0 ] || chown "$user" "$runtime"
+run() {
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$runtime" \
+    VERSTEL_DATA_DIR="$root/res" "$@"
+}
+config=$work/config
+mkdir "$config"
+[ ${#as_user[@]} -eq 0 ] || chown "$user" "$config"
+# No receiver: every dashboard shows the same opening error.
+no_receiver=(--gps /dev/verstel-no-receiver)
+
+# The offscreen dashboard: in its window, or full screen on a WIDTH x HEIGHT panel. Grabbed after
+# 5 s, as every compositor's picture below is taken 4 s or more after the start: by then the quiet
+# feed (no receiver) has greyed the speed tile in both.
+offscreen() {
+  local out=$1 size=${2:-}
+  if [ -z "$size" ]; then
+    (cd "$config" && QT_QPA_PLATFORM=offscreen "$verstel" "${no_receiver[@]}" --screenshot "$out" --quit-after 5 2> /dev/null)
+  else
+    local w=${size%x*} h=${size#*x}
+    echo "{\"screens\": [{\"name\": \"panel\", \"x\": 0, \"y\": 0, \"width\": $w, \"height\": $h," \
+      "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}" > "$work/screen-$size.json"
+    (cd "$config" && QT_QPA_PLATFORM=offscreen:configfile=$work/screen-$size.json "$verstel" "${no_receiver[@]}" \
+      --fullscreen --screenshot "$out" --quit-after 5 2> /dev/null)
+  fi
+}
+
+# Checks verstel --fullscreen's protocol log: the full-screen request, a configure of the
+# output's size, buffers of that size, and the idle inhibitor when the compositor offers one.
+check_fullscreen_protocol() {
+  local log=$1 size=$2 inhibitor=$3
+  local w=${size%x*} h=${size#*x}
+  grep -Eq -- '-> xdg_toplevel@[0-9]+\.set_fullscreen\(' "$log" || fail "$log: no set_fullscreen request"
+  grep -Eq "xdg_toplevel@[0-9]+\.configure\($w, $h, " "$log" || fail "$log: no $w x $h configure"
+  grep -Eq -- "-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@[0-9]+, 0, $w, $h, " "$log" ||
+    fail "$log: no $w x $h buffer"
+  # The dashboard's own surface: the one given its xdg_surface.
+  local surface
+  surface=$(sed -n 's/.*-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@[0-9]*, \(wl_surface@[0-9]*\)).*/\1/p' "$log" | head -1)
+  [ -n "$surface" ] || fail "$log: no xdg_surface"
+  if [ "$inhibitor" = offered ]; then
+    local made
+    made=$(sed -n "s/.*-> zwp_idle_inhibit_manager_v1@[0-9]*\.create_inhibitor(new id \(zwp_idle_inhibitor_v1@[0-9]*\), $surface).*/\1/p" "$log")
+    [ -n "$made" ] || fail "$log: no idle inhibitor on the dashboard's $surface"
+    grep -Eq -- "-> $made\.destroy\(\)" "$log" || fail "$log: the idle inhibitor $made was not destroyed"
+    echo "idle inhibitor $made made on $surface and destroyed"
+  else
+    if grep -q create_inhibitor "$log"; then fail "$log: an inhibitor without the compositor's manager"; fi
+    [ "$(grep -c 'offers no idle inhibitor' "$log")" = 1 ] || fail "$log: not one line about the missing inhibitor"
+    echo "no idle inhibitor offered: said once on stderr"
+  fi
+}
+
+echo "== cage: the dashboard in its window"
+offscreen "$work/window-offscreen.png"
+run WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland \
+  timeout 60 cage -- sh -c "cd '$config' && '$verstel' ${no_receiver[*]} --quit-after 10 & sleep 6; grim '$work/cage-window.png'; wait" \
+  > "$work/cage-window.log" 2>&1 || { cat "$work/cage-window.log"; fail "cage with verstel failed"; }
+# Headless cage renders no frames of its own, and Qt commits a new buffer only after the
+# compositor's frame callback: the picture may show the status and speed texts of a frame
+# before the offscreen one (about 1,500 pixels). A title bar or a cut bottom row differs in
+# over 20,000.
+echo -n "window at the output's corner against the offscreen dashboard: "
+"$diff_tool" --at 0,0 "$work/cage-window.png" "$work/window-offscreen.png" 3000 ||
+  fail "the window under cage is not the whole dashboard at 0,0 (a title bar, or cut)"
+
+echo "== cage: --fullscreen on its 1280 x 720 output"
+offscreen "$work/full-offscreen-1280x720.png" 1280x720
+run WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland \
+  timeout 60 cage -- sh -c "cd '$config' && WAYLAND_DEBUG=client '$verstel' ${no_receiver[*]} --fullscreen \
+    --screenshot '$work/cage-full.png' --quit-after 5 2> '$work/cage-full-client.log'" \
+  > "$work/cage-full.log" 2>&1 || { cat "$work/cage-full.log"; tail "$work/cage-full-client.log"; fail "cage with verstel --fullscreen failed"; }
+check_fullscreen_protocol "$work/cage-full-client.log" 1280x720 offered
+echo -n "full-screen dashboard against the offscreen one: "
+"$diff_tool" "$work/full-offscreen-1280x720.png" "$work/cage-full.png" || fail "verstel --fullscreen under cage is not scaled as off screen"
+
+for size in 800x480 1024x600; do
+  echo "== weston kiosk-shell $size: --fullscreen"
+  offscreen "$work/full-offscreen-$size.png" "$size"
+  socket=verstel-test-$size
+  run timeout 60 weston --backend=headless-backend.so --shell=kiosk-shell.so --width="${size%x*}" \
+    --height="${size#*x}" --use-pixman --socket="$socket" > "$work/weston-$size.log" 2>&1 &
+  weston_pid=$!
+  pids+=("$weston_pid")
+  for _ in $(seq 100); do
+    [ -S "$runtime/$socket" ] && break
+    sleep 0.1
+  done
+  [ -S "$runtime/$socket" ] || { cat "$work/weston-$size.log"; fail "weston did not start"; }
+  (cd "$config" && run WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
+    "${no_receiver[@]}" --fullscreen --screenshot "$work/weston-full-$size.png" --quit-after 4 \
+    2> "$work/weston-client-$size.log") || { tail "$work/weston-client-$size.log"; fail "verstel under weston failed"; }
+  kill "$weston_pid"
+  wait "$weston_pid" 2> /dev/null || true
+  check_fullscreen_protocol "$work/weston-client-$size.log" "$size" none
+  echo -n "full-screen dashboard against the offscreen one: "
+  "$diff_tool" "$work/full-offscreen-$size.png" "$work/weston-full-$size.png" ||
+    fail "verstel --fullscreen under weston at $size is not scaled as off screen"
+done
+echo "== Wayland tests passed"
