@@ -5,7 +5,7 @@
 #include "XvfbDisplay.h"
 #include "WaitFor.h"
 
-#include "app/FullScreen.h"
+#include "program/FullScreen.h"
 #include "app/VerstelApp.h"
 #include "dialogs/NumPadDlg.h"
 

@@ -1,7 +1,7 @@
 // Where the drive recorder writes and its size cap: the command line, else [Recorder] of the
 // settings file; unusable MaxMB values give the default.
 #include "recorder/RecorderSettings.h"
-#include "app/StartOptions.h"
+#include "program/StartOptions.h"
 
 #include "TestDir.h"
 

@@ -3,7 +3,7 @@
 // untouched by it.
 #include "XvfbDisplay.h"
 
-#include "app/ScreenAwake.h"
+#include "program/ScreenAwake.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
 // verstel's command line: what each option sets and which input is refused.
-#include "app/StartOptions.h"
+#include "program/StartOptions.h"
 
 #include <gtest/gtest.h>
 

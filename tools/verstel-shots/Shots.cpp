@@ -1,6 +1,6 @@
 #include "tools/verstel-shots/Shots.h"
 
-#include "app/FullScreen.h"
+#include "program/FullScreen.h"
 #include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
 #include "dialogs/AddCamDlg.h"

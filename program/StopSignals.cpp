@@ -1,4 +1,4 @@
-#include "app/StopSignals.h"
+#include "program/StopSignals.h"
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
-#include "app/WaylandFullScreen.h"
+#include "program/WaylandFullScreen.h"
 
-#include "app/FullScreen.h"
+#include "program/FullScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

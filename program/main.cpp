@@ -1,8 +1,7 @@
-#include "app/DisplayCheck.h"
-#include "app/FullScreen.h"
-#include "app/StartOptions.h"
-#include "app/StartUp.h"
-#include "app/VerstelApp.h"
+#include "program/DisplayCheck.h"
+#include "program/FullScreen.h"
+#include "program/StartOptions.h"
+#include "program/StartUp.h"
 #include "platform/SoundPlayer.h"
 
 #include "Version.h"
@@ -97,8 +96,5 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
 
     CSoundPlayer player;
-    theApp.m_pSoundPlayer = &player;
-    const int status = InitInstance(options);
-    theApp.m_pSoundPlayer = nullptr;
-    return status;
+    return InitInstance(options, player);
 }

@@ -1,6 +1,6 @@
-#include "app/FullScreen.h"
+#include "program/FullScreen.h"
 
-#include "app/WaylandFullScreen.h"
+#include "program/WaylandFullScreen.h"
 
 #include <QApplication>
 #include <QInputDevice>

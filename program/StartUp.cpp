@@ -1,12 +1,10 @@
-#include "app/StartUp.h"
+#include "program/StartUp.h"
 
-#include "recorder/DriveRecorder.h"
-#include "app/FullScreen.h"
-#include "app/IdleInhibitor.h"
-#include "app/ScreenAwake.h"
-#include "app/StopSignals.h"
-#include "app/VerstelApp.h"
-#include "dashboard/VerstelDlg.h"
+#include "program/FullScreen.h"
+#include "program/IdleInhibitor.h"
+#include "program/ScreenAwake.h"
+#include "program/StopSignals.h"
+#include "dashboard/DashboardSession.h"
 
 #include <QApplication>
 #include <QImage>
@@ -40,7 +38,7 @@ void CloseDashboard(CVerstelDlg& dashboard)
 
 }  // namespace
 
-int InitInstance(const StartOptions& options)
+int InitInstance(const StartOptions& options, ISoundPlayer& player)
 {
     // Set up before the recorder opens its log: from here on SIGTERM, SIGINT and SIGHUP end the
     // program as closing the window does, once its event loop runs.
@@ -49,13 +47,8 @@ int InitInstance(const StartOptions& options)
         if (running != nullptr)
             CloseDashboard(*running);
     });
-    // Kept by the receiver across the GPS dialog's restarts: the dialog changes the baud rate.
-    theApp.m_gps.SetSource(options.strGps);
-    // Made before the dashboard and gone after it: the link is stopped before its log closes.
-    CDriveRecorder recorder(ReadRecorderSettings(theApp.m_strIniPath, theApp.m_strAppDir, options.strLogDir),
-                            theApp.m_gps, CDriveRecorder::UtcNow());
-    theApp.m_pRunRecorder = recorder.Runs();
-    CVerstelDlg dashboard;
+    CDashboardSession session(options.strGps, options.strLogDir, player);
+    CVerstelDlg& dashboard = session.Dashboard();
     running = &dashboard;
     // A touch panel in full screen has no use for the pointer.
     if (options.bHideCursor || (options.bFullScreen && HasTouchScreen()))
@@ -80,6 +73,5 @@ int InitInstance(const StartOptions& options)
     if (options.bPrintTiles)
         PrintTiles(dashboard);
     running = nullptr;
-    theApp.m_pRunRecorder = nullptr;
     return status;
 }

@@ -1,4 +1,4 @@
-#include "app/ScreenAwake.h"
+#include "program/ScreenAwake.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "app/StartOptions.h"
+#include "program/StartOptions.h"
 
 #include "platform/GpsdLink.h"
 

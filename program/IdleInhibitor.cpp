@@ -1,6 +1,6 @@
-#include "app/IdleInhibitor.h"
+#include "program/IdleInhibitor.h"
 
-#include "app/WaylandFullScreen.h"
+#include "program/WaylandFullScreen.h"
 
 #include <QEvent>
 #include <QGuiApplication>
