@@ -15,7 +15,8 @@ CDashboardSession::SourceSet::~SourceSet()
     theApp.m_pSoundPlayer = nullptr;
 }
 
-CDashboardSession::CDashboardSession(const std::string& gpsSource, const std::string& logDir, ISoundPlayer& player)
+CDashboardSession::CDashboardSession(const std::string& gpsSource, const std::string& logDir,
+                                     ISoundPlayer& player)
     : m_source(gpsSource, player)
     , m_recorder(ReadRecorderSettings(theApp.m_strIniPath, theApp.m_strAppDir, logDir), theApp.m_gps,
                  CDriveRecorder::UtcNow())

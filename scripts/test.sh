@@ -20,7 +20,10 @@ stage() {
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 
-echo "== plain build"
+echo "== format (clang-format)"
+./scripts/check-format.sh
+
+stage "plain build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVERSTEL_WERROR=ON -DVERSTEL_BUILD_TESTS=ON \
   -DVERSTEL_BUILD_BENCH=ON -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build build -j"$jobs"

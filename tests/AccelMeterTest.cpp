@@ -11,8 +11,8 @@ namespace {
 
 struct Fix
 {
-    double t;          // seconds
-    double speed;      // km/h
+    double t;      // seconds
+    double speed;  // km/h
     int altitude = 0;
 };
 
@@ -49,6 +49,7 @@ std::vector<Fix> Join(std::vector<Fix> a, const std::vector<Fix>& b)
 
 TEST(AccelMeterTest, RunsAsTable)
 {
+    // clang-format off
     const MeterCase cases[] = {
         {"0-100 in 3.0 s on the 1 s sequence", 100.0, 402.0, 3000,
          {{0, 0}, {1, 0}, {2, 20}, {3, 50}, {4, 80}, {5, 100}, {6, 120}},
@@ -94,6 +95,7 @@ TEST(AccelMeterTest, RunsAsTable)
          {{0, 30}, {10, 0}, {11, 36}, {12, 54}, {13, 54}}, CAccelMeter::ACCEL_IDLE, 1 * kSecond, 2 * kSecond,
          2 * kSecond, {{1.0, 2.0, 0, 0, 3000}}},
     };
+    // clang-format on
     for (const MeterCase& c : cases) {
         SCOPED_TRACE(c.name);
         CAccelMeter meter;
@@ -137,7 +139,7 @@ TEST(AccelMeterTest, Acceleration)
     CAccelMeter meter;
     EXPECT_EQ(meter.Update(0, 50.0, At(0)), 0.0);
     EXPECT_DOUBLE_EQ(meter.Update(0, 86.0, At(1)), 10.0);
-    EXPECT_DOUBLE_EQ(meter.Update(0, 86.0, At(1)), 10.0);    // same time: unchanged
+    EXPECT_DOUBLE_EQ(meter.Update(0, 86.0, At(1)), 10.0);  // same time: unchanged
     EXPECT_DOUBLE_EQ(meter.Update(0, 50.0, At(3)), -5.0);
     EXPECT_DOUBLE_EQ(meter.Update(0, 32.0, At(2.5)), -5.0);  // backwards: ignored
     EXPECT_DOUBLE_EQ(meter.Update(0, 68.0, At(4)), 5.0);     // from the fix at 3 s
@@ -179,7 +181,7 @@ TEST(AccelMeterTest, TimeWithoutDateAddsNoStep)
     meter.Update(0, 20.0, noDate);  // does not start a run it could not time
     EXPECT_EQ(meter.m_nState, CAccelMeter::ACCEL_ARMED);
     EXPECT_EQ(meter.m_dAccel, 0.0);
-    meter.Update(0, 30.0, At(3));   // previous time unusable: no acceleration step
+    meter.Update(0, 30.0, At(3));  // previous time unusable: no acceleration step
     EXPECT_EQ(meter.m_nState, CAccelMeter::ACCEL_RUNNING);
     EXPECT_EQ(meter.m_dAccel, 0.0);
     meter.Update(0, 40.0, noDate);  // during the run: elapsed stays at the last real fix
@@ -233,4 +235,4 @@ TEST(AccelMeterTest, NestedUpdateFromTheResultsCallback)
     EXPECT_EQ(meter.m_stLastTime, At(5));
 }
 
-} // namespace
+}  // namespace

@@ -11,11 +11,16 @@ namespace {
 
 struct Step
 {
-    enum Kind { Update, ResetDistance, Reset, SetFactor } kind;
-    double speed = 0.0;       // or the new factor
+    enum Kind {
+        Update,
+        ResetDistance,
+        Reset,
+        SetFactor
+    } kind;
+    double speed = 0.0;  // or the new factor
     SystemTime time = {};
     std::optional<GeoPoint> where = {};
-    bool baseline = true;     // the reading becomes the previous reading
+    bool baseline = true;  // the reading becomes the previous reading
 };
 
 Step Fix(double speed, SystemTime time, std::optional<GeoPoint> where = {})
@@ -23,7 +28,10 @@ Step Fix(double speed, SystemTime time, std::optional<GeoPoint> where = {})
     return {Step::Update, speed, time, where};
 }
 // A reading not later than the previous one, which stays the baseline.
-Step Held(double speed, SystemTime time) { return {Step::Update, speed, time, {}, false}; }
+Step Held(double speed, SystemTime time)
+{
+    return {Step::Update, speed, time, {}, false};
+}
 
 constexpr double kKmPerDegree = 6371.0088 * 3.14159265358979323846 / 180.0;  // along a meridian
 constexpr GeoPoint kParked{48.0, 11.0};
@@ -34,12 +42,13 @@ struct OdoCase
     const char* name;
     double factor;
     std::vector<Step> steps;
-    double distance;   // km after the last step
+    double distance;  // km after the last step
 };
 
 TEST(OdometerTest, IntegratesSpeedOverTime)
 {
     const SystemTime noDate = MakeTime(2000, 0, 0, 12, 0, 1);
+    // clang-format off
     const OdoCase cases[] = {
         {"first reading adds nothing", 1.0, {Fix(90.0, At(0))}, 0.0},
         {"trapezoid 36 to 72 in 1 s", 1.0, {Fix(36.0, At(0)), Fix(72.0, At(1))}, 0.015},
@@ -78,6 +87,7 @@ TEST(OdometerTest, IntegratesSpeedOverTime)
         {"year 1900 is no reading", 1.0, {Fix(36.0, SystemTime{}), Fix(36.0, At(1))}, 0.0},
         {"small speed at standstill counts", 1.0, {Fix(0.36, At(0)), Fix(0.36, At(10))}, 0.001},
     };
+    // clang-format on
     for (const OdoCase& c : cases) {
         SCOPED_TRACE(c.name);
         COdometer odo(c.factor);
@@ -104,13 +114,20 @@ TEST(OdometerTest, IntegratesSpeedOverTime)
 TEST(OdometerTest, LastStepTellsWhatTheReadingWas)
 {
     using S = COdometer::Step;
-    struct Row { const char* name; double t; S step; };
+    struct Row
+    {
+        const char* name;
+        double t;
+        S step;
+    };
+    // clang-format off
     const Row rows[] = {
         {"first", 10, S::First},       {"one second on", 11, S::Trapezoid}, {"same time", 11, S::Held},
         {"back", 9, S::Held},          {"5 s on", 16, S::Trapezoid},        {"5.5 s on", 21.5, S::Gap},
         {"back 20 s", 1.5, S::Held},   {"still behind, 5 s", 6.5, S::Held}, {"behind over 5 s", 6.6, S::Rebased},
         {"on from there", 7.6, S::Trapezoid},
     };
+    // clang-format on
     COdometer odo;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -131,4 +148,4 @@ TEST(OdometerTest, ResetReturnsToNoReading)
     EXPECT_EQ(odo.m_dFactor, 1.5);
 }
 
-} // namespace
+}  // namespace

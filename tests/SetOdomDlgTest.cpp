@@ -49,7 +49,7 @@ TEST(SetOdomDlgTest, StartCountsWholeMetresFromTheSecondFix)
         d.OnFix(36.0, At(11, 520));
         EXPECT_EQ(Display(d), QStringLiteral("15"));
         d.OnFix(36.0, At(12, 560));
-        EXPECT_EQ(Display(d), QStringLiteral("26"));   // 25.6 m, to the nearest metre
+        EXPECT_EQ(Display(d), QStringLiteral("26"));  // 25.6 m, to the nearest metre
         d.OnFix(36.0, At(16, 20));
         d.OnFix(36.0, At(20, 20));
         EXPECT_EQ(Display(d), QStringLiteral("100"));

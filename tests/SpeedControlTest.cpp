@@ -8,7 +8,7 @@ struct WarnCase
 {
     const char* name;
     int mode;
-    int limit1, limit2;   // thresholds of that mode
+    int limit1, limit2;  // thresholds of that mode
     int sound1, sound2;
     double speed;
     COLORREF colour;
@@ -40,7 +40,7 @@ TEST(SpeedControlTest, WarningColourAndLevel)
         SCOPED_TRACE(c.name);
         CSpeedControl control;
         control.SetLimits({c.limit1, c.limit2, c.limit1, c.limit2, c.sound1, c.sound2});
-        control.m_nWarnLevel = 2;   // a level left from an earlier fix must be replaced
+        control.m_nWarnLevel = 2;  // a level left from an earlier fix must be replaced
         control.ApplySpeedMode(c.mode);
         EXPECT_EQ(control.EvaluateSpeedWarning(c.speed), c.colour);
         EXPECT_EQ(control.m_nWarnLevel, c.level);
@@ -59,6 +59,7 @@ TEST(SpeedControlTest, ModeTable)
         const char* text;
         int limit1, limit2;
     };
+    // clang-format off
     const ModeCase cases[] = {
         {"off", 0, "(выкл)", 999, 999},
         {"town", 1, "(город)", 61, 121},
@@ -66,6 +67,7 @@ TEST(SpeedControlTest, ModeTable)
         {"5 is off", 5, "(выкл)", 999, 999},
         {"-1 is off", -1, "(выкл)", 999, 999},
     };
+    // clang-format on
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
         CSpeedControl control;
@@ -84,7 +86,7 @@ TEST(SpeedControlTest, LimitsTakeEffectWhenAModeIsApplied)
     CSpeedControl control;
     control.ApplySpeedMode(1);
     control.SetLimits(kLimits);
-    EXPECT_EQ(control.m_nLimit1, 60);   // the thresholds in force until a mode is applied
+    EXPECT_EQ(control.m_nLimit1, 60);  // the thresholds in force until a mode is applied
     control.ApplySpeedMode(1);
     EXPECT_EQ(control.m_nLimit1, 61);
     EXPECT_EQ(control.m_nLimit2, 121);
@@ -160,7 +162,7 @@ TEST(SpeedControlTest, TimerTickNamesTheSoundOfTheLevel)
     {
         const char* name;
         int level;
-        const char* sound;   // null: silence
+        const char* sound;  // null: silence
     };
     const TickCase cases[] = {
         {"level 0 is silent", 0, nullptr},
@@ -178,4 +180,4 @@ TEST(SpeedControlTest, TimerTickNamesTheSoundOfTheLevel)
     }
 }
 
-} // namespace
+}  // namespace

@@ -144,7 +144,13 @@ TEST(TripComputerTest, BestTimeResetIsNotUndoneByTheNextFix)
 
 TEST(TripComputerTest, ChangedRunTargetResetsItsOwnBestTime)
 {
-    struct Row { const char* name; int speed, distance; const char* shown; double bestSpeed, bestDistance; };
+    struct Row
+    {
+        const char* name;
+        int speed, distance;
+        const char* shown;
+        double bestSpeed, bestDistance;
+    };
     const Row rows[] = {
         {"same targets keep both", 50, 20, "", 1.0, 2.0},
         {"new speed target", 60, 20, "bestspeed=99.9", 99.9, 2.0},
@@ -184,7 +190,7 @@ TEST(TripComputerTest, InvalidRmcStepsNothing)
     view.Take();
     trip.OnRmc(0.0, At(1), 0, false);
     EXPECT_EQ(view.Take(), "speed=0.0/BBB7AF");
-    EXPECT_EQ(trip.m_accel.m_nState, CAccelMeter::ACCEL_RUNNING);   // a zero without a fix arms nothing
+    EXPECT_EQ(trip.m_accel.m_nState, CAccelMeter::ACCEL_RUNNING);  // a zero without a fix arms nothing
     EXPECT_EQ(trip.m_odometer1.m_dLastSpeed, 36.0);
     trip.OnRmc(36.0, At(2), 0);
     EXPECT_EQ(view.Take(), "odo1=0.015 odo2=0.015 odo3=0.015 speed=36.0/BBB7AF accel=0.00 run=1.0");

@@ -40,8 +40,7 @@ void ExpectSettings(const CVerstelApp& app, const Settings& s)
     EXPECT_EQ(app.m_runSettings.nShowTime, s.accelShow);
 }
 
-template <class Change>
-Settings With(Change change)
+template <class Change> Settings With(Change change)
 {
     Settings s;
     change(s);
@@ -57,6 +56,7 @@ struct SettingsCase
 
 TEST(VerstelAppTest, ReadsSettingsFile)
 {
+    // clang-format off
     const SettingsCase cases[] = {
         {"no file", std::nullopt, Settings{}},
         {"empty section", "[Config]\n", Settings{}},
@@ -98,6 +98,7 @@ TEST(VerstelAppTest, ReadsSettingsFile)
         {"negative factor reads as 1", "[Config]\nOdometr=-0.98\n", With([](Settings& s) { s.factor = 1.0; })},
         {"small positive factor is kept", "[Config]\nOdometr=0.001\n", With([](Settings& s) { s.factor = 0.001; })},
     };
+    // clang-format on
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
         CTestDir dir;
@@ -123,7 +124,9 @@ TEST(VerstelAppTest, UnusableFactorLeavesTheFileAlone)
 TEST(VerstelAppTest, NothingIsWrittenAtStartOrExit)
 {
     CTestDir dir;
-    { const CVerstelApp app(dir.Path()); }
+    {
+        const CVerstelApp app(dir.Path());
+    }
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
@@ -144,8 +147,9 @@ TEST(VerstelAppTest, UsesTheWorkingDirectory)
 TEST(VerstelAppTest, ResetSettingsGivesAFreshInstallationWithoutReading)
 {
     CTestDir from, to;
-    WriteBytes(from.File("Verstel.ini"), "[Config]\nGPS=7,57600\nCity=1,2\nRoute=3,4\nSound=0,0\n"
-                                         "SpeedContr=2\nOdometr=1.5\nAccel=1,2,3\n");
+    WriteBytes(from.File("Verstel.ini"),
+               "[Config]\nGPS=7,57600\nCity=1,2\nRoute=3,4\nSound=0,0\n"
+               "SpeedContr=2\nOdometr=1.5\nAccel=1,2,3\n");
     CVerstelApp app(from.Path());
     WriteBytes(to.File("Verstel.ini"), "[Config]\nGPS=9,9600\n");
     app.ResetSettings(to.Path() + "/");
@@ -187,9 +191,10 @@ TEST(VerstelAppTest, WritersGiveExactLines)
 
 TEST(VerstelAppTest, FileMadeOnWindowsReadsAndSurvivesAWrite)
 {
-    const std::u16string before =
-        u"; Верстель\r\n[Window]\r\nLeft=10\r\n\r\n[CONFIG]\r\ngps=4,19200\r\nODOMETR=1.1\r\nsound = 0 , 1\r\n"
-        u"; конец\r\n";
+    const std::u16string before
+        = u"; Верстель\r\n[Window]\r\nLeft=10\r\n\r\n[CONFIG]\r\ngps=4,19200\r\nODOMETR=1.1\r\nsound = 0 , "
+          u"1\r\n"
+          u"; конец\r\n";
     CTestDir dir;
     WriteBytes(dir.File("Verstel.ini"), Utf16Le(before));
     CVerstelApp app(dir.Path());
@@ -201,9 +206,10 @@ TEST(VerstelAppTest, FileMadeOnWindowsReadsAndSurvivesAWrite)
     app.m_dOdometerFactor = 1.025;
     EXPECT_TRUE(app.WriteOdometerSettings());
     EXPECT_TRUE(app.WriteAccelSettings());
-    EXPECT_EQ(ReadBytes(app.m_strIniPath),
-              Utf16Le(u"; Верстель\r\n[Window]\r\nLeft=10\r\n\r\n[CONFIG]\r\ngps=4,19200\r\nOdometr=1.025000\r\n"
-                      u"sound = 0 , 1\r\n; конец\r\nAccel=100,402,3000\r\n"));
+    EXPECT_EQ(
+        ReadBytes(app.m_strIniPath),
+        Utf16Le(u"; Верстель\r\n[Window]\r\nLeft=10\r\n\r\n[CONFIG]\r\ngps=4,19200\r\nOdometr=1.025000\r\n"
+                u"sound = 0 , 1\r\n; конец\r\nAccel=100,402,3000\r\n"));
 }
 
 TEST(VerstelAppTest, FailedWriteKeepsValuesInMemory)
@@ -291,4 +297,4 @@ TEST(SettingScanTest, FormatsDoublesWithSixDecimalsInAnyLocale)
     EXPECT_EQ(FormatSetting("%lf", targets), "-100000000000000000000.000000");
 }
 
-} // namespace
+}  // namespace

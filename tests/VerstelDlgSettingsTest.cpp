@@ -50,8 +50,9 @@ struct Settings
         const CVerstelApp& a = theApp;
         const SpeedLimits& l = a.m_speedLimits;
         const RunSettings& r = a.m_runSettings;
-        return {a.m_nComPort, a.m_nBaudRate, l.nCity1, l.nCity2, l.nRoute1, l.nRoute2, l.nSound1, l.nSound2,
-                a.m_nSpeedControl, r.nTargetSpeed, r.nTargetDistance, r.nShowTime, a.m_dOdometerFactor};
+        return {a.m_nComPort,      a.m_nBaudRate, l.nCity1,           l.nCity2,          l.nRoute1,
+                l.nRoute2,         l.nSound1,     l.nSound2,          a.m_nSpeedControl, r.nTargetSpeed,
+                r.nTargetDistance, r.nShowTime,   a.m_dOdometerFactor};
     }
     bool operator==(const Settings&) const = default;
 };
@@ -232,13 +233,19 @@ TEST_F(VerstelDlgSettingsTest, AccelSettingsRelabelTilesAndSetTheNextRunsTarget)
 
 TEST_F(VerstelDlgSettingsTest, ChangedRunTargetShowsNoBestTimeOfTheOldOne)
 {
-    struct Case { const char* name; const char* speed; const char* distance; const char* bestSpeed, *bestDistance; };
+    struct Case
+    {
+        const char* name;
+        const char* speed;
+        const char* distance;
+        const char *bestSpeed, *bestDistance;
+    };
     const Case kCases[] = {
         {"speed target 100 to 120", "120", "402", "99.9", "17.0"},
         {"distance target 402 to 500", "100", "500", "4.0", "99.9"},
         {"the same targets confirmed", "100", "402", "4.0", "17.0"},
     };
-    int hour = 10;   // each case an hour later: the clock never goes back between them
+    int hour = 10;  // each case an hour later: the clock never goes back between them
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const auto at = [&](int second) {
@@ -376,12 +383,19 @@ TEST_F(VerstelDlgSettingsTest, CalibrationByRmcFixesThroughTheDashboard)
         EXPECT_DOUBLE_EQ(trip.Odometer(k).m_dFactor, 1000.0 / 980.0) << k;
     SendRmc("120145.25");
     for (int k = 1; k <= 3; ++k)
-        EXPECT_NEAR(trip.Odometer(k).m_dDistance, before + kSpeed * (5.0 / 3600.0) * 1000.0 / 980.0, 1e-9) << k;
+        EXPECT_NEAR(trip.Odometer(k).m_dDistance, before + kSpeed * (5.0 / 3600.0) * 1000.0 / 980.0, 1e-9)
+            << k;
 }
 
 TEST_F(VerstelDlgSettingsTest, CalibrationWithoutAUsableTrueDistanceKeepsTheOldFactor)
 {
-    struct Case { const char* name; const char* typed; int endKey; const char* display; };
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        int endKey;
+        const char* display;
+    };
     const Case kCases[] = {
         {"keypad cancelled", "1000", IDCANCEL, "103"},
         {"0 typed", "0", IDOK, "103"},
@@ -431,6 +445,7 @@ TEST_F(VerstelDlgSettingsTest, CancelLeavesSettingsFileAndDashboardAsTheyWere)
         CUniButton CVerstelDlg::*tile;
         std::function<void()> drive;
     };
+    // clang-format off
     const Case kCases[] = {
         {"speed settings", &CVerstelDlg::m_btnSpeedTitle, [] {
              WhenModal<CSetSpeedDlg>([](CSetSpeedDlg& d) {
@@ -465,6 +480,7 @@ TEST_F(VerstelDlgSettingsTest, CancelLeavesSettingsFileAndDashboardAsTheyWere)
              WhenModal<CAddCamDlg>([](CAddCamDlg& d) { Tap(d.m_btnCancel); });
          }},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const Settings settings = Settings::Current();
