@@ -15,6 +15,8 @@ class CCameraWarner
 {
 public:
     static constexpr double kForgetM = 3000.0;
+    // The camera sound, in the working directory or installed with the others.
+    static constexpr const char* kSoundFile = "Kamera.wav";
 
     explicit CCameraWarner(const CCameraIndex& index);
 

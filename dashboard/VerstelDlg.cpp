@@ -67,6 +67,7 @@ bool CVerstelDlg::OnInitDialog()
     CreateTiles();
     m_nTimerId = startTimer(kWarningPeriod);
     m_trip.ResetOdometers();
+    LoadCameras();
     StartGps();
     return true;
 }
@@ -188,6 +189,7 @@ bool CVerstelDlg::ShowNotification(int kind)
     if (rmc) {
         FeedCalibration(gps);
         m_feed.Feed(gps);
+        WatchCameras(gps);
     }
     if (position) {
         char szLat[kCoordBufferSize] = {};
@@ -305,6 +307,9 @@ void CVerstelDlg::ShowBestDistanceRun(double seconds)
 
 void CVerstelDlg::ShowPosition(const char* latitude, const char* longitude, double course)
 {
+    if (ShowCameraAhead())
+        return;
+    m_btnPosition.SetFaceColours(kTileFace);
     m_btnPosition.SetTextLine(0, AnsiToQString(latitude), &theApp.m_fonts.m_lfTimes32);
     m_btnPosition.SetTextLine(2, AnsiToQString(longitude), &theApp.m_fonts.m_lfTimes32);
     m_btnPosition.SetTextLine(4, FormatNumber("%.0f°", course), &theApp.m_fonts.m_lfTimes32);
@@ -369,7 +374,7 @@ void CVerstelDlg::resizeEvent(QResizeEvent* event)
 void CVerstelDlg::timerEvent(QTimerEvent* event)
 {
     if (m_nTimerId != 0 && event->timerId() == m_nTimerId)
-        PlayWarning(m_trip.m_speedControl.OnWarningTimer());
+        PlayWarning(WarningSound());
     if (event->timerId() == m_paintTimer.timerId())
         m_coalescer.OnTimer();
     CMyDialog::timerEvent(event);
