@@ -166,8 +166,8 @@ std::string SkippedLinesMessage(const std::string& path, const CameraText& text)
 {
     if (text.nBadLines == 0)
         return {};
-    const bool one = text.nBadLines == 1;
-    return path + ": " + std::to_string(text.nBadLines) + (one ? " line cannot" : " lines cannot")
-        + " be read and " + (one ? "is" : "are") + " skipped, the first is line "
+    if (text.nBadLines == 1)
+        return path + ": line " + std::to_string(text.nFirstBadLine) + " cannot be read and is skipped";
+    return path + ": " + std::to_string(text.nBadLines) + " lines cannot be read and are skipped, the first is line "
         + std::to_string(text.nFirstBadLine);
 }

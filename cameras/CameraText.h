@@ -52,5 +52,6 @@ struct CameraText
 CameraText ParseCameraText(std::string_view text);
 
 // One line for stderr about the lines of the file at path that were skipped, without a line
-// end: "PATH: 3 lines cannot be read and are skipped, the first is line 7". Empty when none were.
+// end: "PATH: 3 lines cannot be read and are skipped, the first is line 7" ("PATH: line 7
+// cannot be read and is skipped" for one). Empty when none were.
 std::string SkippedLinesMessage(const std::string& path, const CameraText& text);
