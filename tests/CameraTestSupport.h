@@ -87,7 +87,7 @@ inline std::optional<CarOnRoad> CarOf(const GpsSnapshot& gps)
 // "hh:mm:ss" of the fix.
 inline std::string TimeOf(const GpsSnapshot& gps)
 {
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", gps.fix.stTime.wHour, gps.fix.stTime.wMinute,
                   gps.fix.stTime.wSecond);
     return text;

@@ -4,3 +4,6 @@ verstel_add_test(CameraTextTest SOURCES CameraTextTest.cpp LIBS verstel_cameras 
 verstel_add_test(CameraFileTest SOURCES CameraFileTest.cpp LIBS verstel_cameras LABELS cameras)
 verstel_add_test(CameraIndexTest SOURCES CameraIndexTest.cpp LIBS verstel_cameras LABELS cameras)
 verstel_add_test(CameraAheadTest SOURCES CameraAheadTest.cpp LIBS verstel_cameras LABELS cameras)
+verstel_add_test(CameraDrivesTest SOURCES CameraDrivesTest.cpp LIBS verstel_cameras verstel_gps verstel_nmea_feed
+  LABELS cameras)
+target_compile_definitions(CameraDrivesTest PRIVATE VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives")
