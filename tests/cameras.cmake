@@ -7,3 +7,7 @@ verstel_add_test(CameraAheadTest SOURCES CameraAheadTest.cpp LIBS verstel_camera
 verstel_add_test(CameraDrivesTest SOURCES CameraDrivesTest.cpp LIBS verstel_cameras verstel_gps verstel_nmea_feed
   LABELS cameras)
 target_compile_definitions(CameraDrivesTest PRIVATE VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives")
+verstel_add_test(CameraImportTest SOURCES CameraImportTest.cpp LIBS verstel_cameras LABELS cameras)
+verstel_add_test(CamerasToolTest SOURCES CamerasToolTest.cpp LIBS verstel_version LABELS cameras tools)
+target_compile_definitions(CamerasToolTest PRIVATE VERSTEL_CAMERAS="$<TARGET_FILE:verstel-cameras>")
+add_dependencies(CamerasToolTest verstel-cameras)
