@@ -79,17 +79,21 @@ TEST(CameraAheadTest, CameraAheadByDistanceConeDirectionAndSpeed)
         {"being passed, half a metre away",         0, 0.5, Camera::kAllDirections,   0,  50, false},
     };
     // clang-format on
-    for (double course : {0.0, 90.0, 350.0}) {
-        for (const Case& c : kCases) {
-            SCOPED_TRACE(std::string(c.name) + ", course " + std::to_string(course));
-            const Camera camera = CameraAt(Offset(kCar, course + c.bearing, c.distance), 0, c.dirType,
-                                           NormalHeading(course + c.direction));
-            const CCameraIndex index({camera});
-            const std::optional<CameraSighting> seen = FindCameraAhead(index, {kCar, c.speed, course});
-            ASSERT_EQ(seen.has_value(), c.ahead);
-            if (seen) {
-                EXPECT_EQ(seen->nCamera, 0u);
-                EXPECT_NEAR(seen->dDistanceM, c.distance, 0.01);
+    // Munich, near the pole, and on the 180th meridian.
+    for (const GeoPoint car : {kCar, GeoPoint{89.5, 30.0}, GeoPoint{-16.5, 179.9999}}) {
+        for (double course : {0.0, 90.0, 350.0}) {
+            for (const Case& c : kCases) {
+                SCOPED_TRACE(std::string(c.name) + ", course " + std::to_string(course) + ", at "
+                             + std::to_string(car.dLat));
+                const Camera camera = CameraAt(Offset(car, course + c.bearing, c.distance), 0, c.dirType,
+                                               NormalHeading(course + c.direction));
+                const CCameraIndex index({camera});
+                const std::optional<CameraSighting> seen = FindCameraAhead(index, {car, c.speed, course});
+                ASSERT_EQ(seen.has_value(), c.ahead);
+                if (seen) {
+                    EXPECT_EQ(seen->nCamera, 0u);
+                    EXPECT_NEAR(seen->dDistanceM, c.distance, 0.01);
+                }
             }
         }
     }
