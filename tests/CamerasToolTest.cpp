@@ -182,4 +182,41 @@ TEST(CamerasToolTest, FailuresLeaveTheCamerasFileAsItWas)
     }
 }
 
+// The extract made as README shows, by Debian's osmium-tool from a PBF file of a region with
+// cameras, other nodes and a way: its XML imports as it must.
+TEST(CamerasToolTest, AnOsmiumExtractImports)
+{
+    if (std::system("command -v osmium >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "osmium-tool is not installed";
+    CTestDir dir;
+    WriteBytes(
+        dir.File("region.osm"),
+        "<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\" generator=\"test\">\n"
+        " <node id=\"1\" version=\"1\" timestamp=\"2024-01-01T00:00:00Z\" lat=\"55.751244\" "
+        "lon=\"37.618423\">\n"
+        "  <tag k=\"highway\" v=\"speed_camera\"/><tag k=\"maxspeed\" v=\"60\"/><tag k=\"direction\" "
+        "v=\"E\"/>\n"
+        " </node>\n"
+        " <node id=\"2\" version=\"1\" timestamp=\"2024-01-01T00:00:00Z\" lat=\"55.76\" lon=\"37.63\"/>\n"
+        " <node id=\"3\" version=\"1\" timestamp=\"2024-01-01T00:00:00Z\" lat=\"55.761\" lon=\"37.631\">\n"
+        "  <tag k=\"highway\" v=\"speed_camera\"/><tag k=\"name\" v=\"A &amp; B &lt;1&gt;\"/>\n"
+        " </node>\n"
+        " <node id=\"4\" version=\"1\" timestamp=\"2024-01-01T00:00:00Z\" lat=\"55.762\" lon=\"37.632\">\n"
+        "  <tag k=\"highway\" v=\"traffic_signals\"/>\n"
+        " </node>\n"
+        " <way id=\"10\" version=\"1\" timestamp=\"2024-01-01T00:00:00Z\"><nd ref=\"2\"/><nd ref=\"3\"/><nd "
+        "ref=\"4\"/>"
+        "<tag k=\"highway\" v=\"primary\"/></way>\n</osm>\n");
+    const std::string make = "cd '" + dir.Path()
+        + "' && osmium cat region.osm -o region.osm.pbf >/dev/null 2>&1"
+          " && osmium tags-filter region.osm.pbf n/highway=speed_camera -o cameras.osm >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const ToolRun run = RunTool(dir, "import cameras.osm");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "cameras.osm: cameras read 2, added 2, duplicates left out 0\ncameras.txt: cameras added 2\n");
+    EXPECT_EQ(ReadBytes(dir.File("cameras.txt")),
+              std::string(kHeader) + "37.618423,55.751244,1,60,1,90\n37.631000,55.761000,1,0,0,0\n");
+}
+
 }  // namespace
