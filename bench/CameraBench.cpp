@@ -49,10 +49,11 @@ std::vector<Camera> Scatter(const Area& area, std::mt19937& random)
     return cameras;
 }
 
-// A cameras file of kCameras cameras over the country, written once.
-const std::string& CountryFile()
+// A cameras file of kCameras cameras over the country, written once and removed at exit.
+struct CountryFile
 {
-    static const std::string path = [] {
+    CountryFile()
+    {
         std::mt19937 random(1);
         std::string text = std::string(kCameraHeader) + "\n";
         for (const Camera& c : Scatter(kCountry, random))
@@ -61,15 +62,23 @@ const std::string& CountryFile()
         const int fd = mkstemp(name);
         if (fd >= 0)
             close(fd);
-        std::ofstream(name, std::ios::binary) << text;
-        return std::string(name);
-    }();
-    return path;
+        path = name;
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ~CountryFile() { std::remove(path.c_str()); }
+
+    std::string path;
+};
+
+const std::string& CountryFilePath()
+{
+    static const CountryFile file;
+    return file.path;
 }
 
 void BM_LoadHundredThousandCameras(benchmark::State& state)
 {
-    const std::string& path = CountryFile();
+    const std::string& path = CountryFilePath();
     std::size_t heap = 0;
     std::size_t index = 0;
     for (auto _ : state) {
