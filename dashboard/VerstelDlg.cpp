@@ -68,6 +68,7 @@ bool CVerstelDlg::OnInitDialog()
     CreateTiles();
     m_nTimerId = startTimer(kWarningPeriod);
     m_trip.ResetOdometers();
+    LoadCameras();
     StartGps();
     return true;
 }
@@ -190,6 +191,7 @@ bool CVerstelDlg::ShowNotification(int kind)
     if (rmc) {
         FeedCalibration(gps);
         m_feed.Feed(gps);
+        WatchCameras(gps);
     }
     if (position) {
         char szLat[kCoordBufferSize] = {};
@@ -318,6 +320,9 @@ void CVerstelDlg::ShowBestDistanceRun(double seconds)
 
 void CVerstelDlg::ShowPosition(const char* latitude, const char* longitude, double course)
 {
+    if (ShowCameraAhead())
+        return;
+    m_btnPosition.SetFaceColours(kTileFace);
     m_btnPosition.SetTextLine(0, AnsiToQString(latitude), &theApp.m_fonts.m_lfTimes32);
     m_btnPosition.SetTextLine(2, AnsiToQString(longitude), &theApp.m_fonts.m_lfTimes32);
     m_btnPosition.SetTextLine(4, FormatNumber("%.0f°", course), &theApp.m_fonts.m_lfTimes32);
@@ -382,7 +387,7 @@ void CVerstelDlg::resizeEvent(QResizeEvent* event)
 void CVerstelDlg::timerEvent(QTimerEvent* event)
 {
     if (m_nTimerId != 0 && event->timerId() == m_nTimerId)
-        PlayWarning(m_trip.m_speedControl.OnWarningTimer());
+        PlayWarning(WarningSound());
     if (event->timerId() == m_paintTimer.timerId())
         m_coalescer.OnTimer();
     CMyDialog::timerEvent(event);

@@ -1,5 +1,7 @@
 #pragma once
 #include "app/RmcFeed.h"
+#include "cameras/CameraStore.h"
+#include "cameras/CameraWarner.h"
 #include "dashboard/CoalescerHost.h"
 #include "dashboard/GpsDataEvent.h"
 #include "dashboard/NotifyCoalescer.h"
@@ -27,8 +29,9 @@ class CSetOdomDlg;
 // The tiles are laid out by dashboard/DashboardTiles.cpp. GPS notifications go through a
 // CNotifyCoalescer, an RMC into the trip measurements through a CRmcFeed. Commands of the
 // tiles arrive in OnCommand. The resets and the speed-mode tap live in VerstelDlg.cpp; the
-// commands that open the settings dialogs (1009, 1011, 1015, 1021) and the new-camera dialog
-// (1016) live in dashboard/VerstelDlgSettings.cpp.
+// commands that open the settings dialogs (1009, 1011, 1015, 1021) live in
+// dashboard/VerstelDlgSettings.cpp; the speed cameras (the new-camera dialog, 1016, and the
+// warning of a camera ahead on the position tile) in dashboard/VerstelDlgCameras.cpp.
 class CVerstelDlg : public CMyDialog, public IGpsNotify, public ITripView, private ICoalescerHost
 {
     Q_OBJECT
@@ -118,6 +121,9 @@ public:
     // The odometer calibration dialog while it is open; it gets every RMC fix first.
     CSetOdomDlg* m_pOdomDlg = nullptr;
     int m_nTimerId = 0;  // the warning timer
+    // The cameras of cameras.txt in the working directory, and the warning of the one ahead.
+    CCameraStore m_cameras;
+    CCameraWarner m_cameraWarner{m_cameras.Index()};
 
 protected:
     bool event(QEvent* event) override;
@@ -162,6 +168,18 @@ private:
     void OnSpeedSettings();
     void OnOdometerSettings();
     void OnGpsSettings();
-    void OnNewCamera();
     void OnAccelSettings();
+
+    // Speed cameras, in VerstelDlgCameras.cpp.
+    // Reads the cameras file and whether warnings are on.
+    void LoadCameras();
+    // Keeps the fix at the tap and adds it as a camera when the dialog is saved.
+    void OnNewCamera();
+    // An RMC: the camera ahead, and its sound when one has just come ahead.
+    void WatchCameras(const GpsSnapshot& gps);
+    // While a camera is ahead, puts it on the position tile and returns true.
+    bool ShowCameraAhead();
+    // The sound of the warning timer's tick: the camera's while the car is faster than its
+    // limit, else speed control's; null for silence.
+    const char* WarningSound() const;
 };

@@ -5,7 +5,6 @@
 
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
-#include "dialogs/AddCamDlg.h"
 #include "dialogs/SetAccelDlg.h"
 #include "dialogs/SetGPSDlg.h"
 #include "dialogs/SetOdomDlg.h"
@@ -56,12 +55,6 @@ void CVerstelDlg::OnGpsSettings()
     // Also with the same values: the driver asks for a fresh start of the link.
     theApp.m_gps.Stop();
     StartGps();
-}
-
-void CVerstelDlg::OnNewCamera()
-{
-    CAddCamDlg dlg(theApp.m_fonts);
-    dlg.DoModal();
 }
 
 void CVerstelDlg::OnAccelSettings()

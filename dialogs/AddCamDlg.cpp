@@ -24,6 +24,7 @@ bool CAddCamDlg::OnInitDialog()
     MoveWindow(0, 0, 455, 320);
     CenterWindow();
     CreateControls(*this, m_fonts, kControls);
+    m_btnSave.setEnabled(m_bCanSave);
     return true;
 }
 

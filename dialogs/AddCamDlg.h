@@ -5,7 +5,8 @@
 #include "ui/UniButton.h"
 
 // "Новая камера": a title, the picture Image00151.png (of the working directory, else the
-// installed one) and two buttons that only close it. It collects and stores nothing.
+// installed one) and two buttons: "Сохранить" ends it with IDOK, "Отмена" with IDCANCEL. The
+// caller keeps the camera; without a fix to keep, it shows "Сохранить" disabled.
 class CAddCamDlg : public CMyDialog
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
 
     bool OnInitDialog() override;
 
+    // Set before DoModal: false shows "Сохранить" disabled.
+    bool m_bCanSave = true;
     SharedFonts m_fonts;
     CUniButton m_btnCancel;
     CUniButton m_btnSave;

@@ -138,9 +138,9 @@ std::string StartUsage()
 {
     return "Usage: verstel [options]\n"
            "Trip computer dashboard for a GPS receiver on a serial port. Run it in its working\n"
-           "directory: Verstel.ini is kept there; Warnung1.wav, Warnung2.wav, tada.wav and\n"
-           "Image00151.png are taken from there, else from the installed share/verstel; port N\n"
-           "is the link comN there when it exists, else /dev/ttyS<N-1>.\n"
+           "directory: Verstel.ini and cameras.txt are kept there; Warnung1.wav, Warnung2.wav,\n"
+           "Kamera.wav, tada.wav and Image00151.png are taken from there, else from the installed\n"
+           "share/verstel; port N is the link comN there when it exists, else /dev/ttyS<N-1>.\n"
            "\n"
            "  --gps SOURCE        read the receiver from SOURCE instead of port N: a device\n"
            "                      path (/dev/ttyACM0, /dev/serial/by-id/...), at the speed of\n"

@@ -47,7 +47,7 @@ done
 
 mkdir -p "$demo"
 rm -f "$demo/Verstel.ini" "$demo/com1"
-cp "$root"/res/{Warnung1.wav,Warnung2.wav,tada.wav,Image00151.png} "$demo/"
+cp "$root"/res/{Warnung1.wav,Warnung2.wav,Kamera.wav,tada.wav,Image00151.png} "$demo/"
 
 # The drive starts when the dashboard opens the port and starts over at its end, so com1
 # stays until the demo is closed.

@@ -28,6 +28,7 @@ test_packages=(
   libgtest-dev libgmock-dev          # tests
   libbenchmark-dev                   # benchmarks
   gpsd                               # tests of --gps gpsd (each starts and stops its own); optional to run
+  osmium-tool                        # test: an OpenStreetMap extract made as README shows imports; optional
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit
   mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened; bench/xvfb-cpu.sh --strace
   xvfb x11-utils xdotool             # tests on a real X server: Xvfb, xev as another program, taps; bench/xvfb-cpu.sh

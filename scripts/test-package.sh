@@ -53,10 +53,12 @@ cat > "$work/expected" <<EOF
 -rw-r--r-- /usr/share/icons/hicolor/32x32/apps/verstel.png
 -rw-r--r-- /usr/share/icons/hicolor/64x64/apps/verstel.png
 -rw-r--r-- /usr/share/verstel/Image00151.png
+-rw-r--r-- /usr/share/verstel/Kamera.wav
 -rw-r--r-- /usr/share/verstel/Warnung1.wav
 -rw-r--r-- /usr/share/verstel/Warnung2.wav
 -rw-r--r-- /usr/share/verstel/tada.wav
 -rwxr-xr-x /usr/bin/verstel
+-rwxr-xr-x /usr/bin/verstel-cameras
 -rwxr-xr-x /usr/bin/verstel-gpssim
 -rwxr-xr-x /usr/bin/verstel-nmea
 -rwxr-xr-x /usr/bin/verstel-session
@@ -64,7 +66,7 @@ EOF
 sort -o "$work/expected" "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package's files differ from the list above"
 dpkg-deb -x "$deb" "$work/unpacked"
-for f in Warnung1.wav Warnung2.wav tada.wav Image00151.png; do
+for f in Warnung1.wav Warnung2.wav Kamera.wav tada.wav Image00151.png; do
   cmp "$root/res/$f" "$work/unpacked/usr/share/verstel/$f" || fail "$f differs from res/$f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -155,7 +157,7 @@ else
 fi
 [ -d "$(host_path "$config")" ] || fail "verstel-session made no $config"
 [ -s "$(host_path "$home/first.png")" ] || fail "no screenshot of the first start"
-for f in Warnung1.wav Warnung2.wav tada.wav Image00151.png; do
+for f in Warnung1.wav Warnung2.wav Kamera.wav tada.wav Image00151.png; do
   [ ! -e "$(host_path "$config/$f")" ] || fail "$f was copied into $config"
 done
 

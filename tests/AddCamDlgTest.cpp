@@ -93,4 +93,21 @@ TEST(AddCamDlgTest, ButtonsEndTheDialog)
     }
 }
 
+TEST(AddCamDlgTest, WithoutAFixSaveIsDisabledAndATapOnItDoesNothing)
+{
+    gpstest::CTempWorkDir dir;
+    CAddCamDlg dlg(MakeSharedFonts());
+    dlg.m_bCanSave = false;
+    bool stayed = false;
+    const int result = RunModal<CAddCamDlg>(dlg, [&](CAddCamDlg& d) {
+        EXPECT_FALSE(d.m_btnSave.isEnabled());
+        EXPECT_TRUE(d.m_btnCancel.isEnabled());
+        Tap(d.m_btnSave);
+        stayed = d.isVisible() && QApplication::activeModalWidget() == &d;
+        Tap(d.m_btnCancel);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(result, IDCANCEL);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes our warning and fanfare sounds with sox into res/ (or the directory given).
+# Makes our warning, camera and fanfare sounds with sox into res/ (or the directory given).
 # Needs sox (Debian package "sox"); the results are committed, so a build does not need it.
 set -euo pipefail
 out=${1:-"$(dirname "$0")/../../res"}
@@ -38,6 +38,15 @@ for _ in 1 2 3; do
   rest 0.05
 done
 finish Warnung2.wav
+
+# A speed camera ahead: three quick rising chimes, unlike both warnings and short enough to
+# end well before the next one 1.5 s later.
+tone 0.08 sine 1046.5 0.6
+rest 0.03
+tone 0.08 sine 1318.5 0.6
+rest 0.03
+tone 0.14 sine 1568 0.6
+finish Kamera.wav
 
 # End of a run: a rising major arpeggio with a held top note.
 tone 0.12 sawtooth 523.25 0.3
