@@ -46,9 +46,18 @@ std::string NumberPart(const QString& entry)
     return digit ? part : std::string();
 }
 
+// A whole number held in Int, or the limit it lies beyond.
+template <typename Int> Int Saturated(double whole)
+{
+    if (whole >= static_cast<double>(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
+    if (whole <= static_cast<double>(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    return static_cast<Int>(whole);
+}
+
 // The whole number the keypad opens on comes back from "Ввод" unchanged.
-template <typename Int, typename Truncate>
-void CheckReopened(Int value, Truncate truncate)
+template <typename Int, typename Truncate> void CheckReopened(Int value, Truncate truncate)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
@@ -59,7 +68,8 @@ void CheckReopened(Int value, Truncate truncate)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString entry = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString entry
+        = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const double value = KeypadEntryValue(entry);
     FUZZ_REQUIRE(!std::isnan(value));
 
@@ -79,18 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t i32 = TruncateToInt32(value);
     const std::uint32_t u32 = TruncateToUInt32(value);
     const double whole = std::trunc(value);
-    FUZZ_REQUIRE(i32 == (whole >= 2147483647.0    ? std::numeric_limits<std::int32_t>::max()
-                         : whole <= -2147483648.0 ? std::numeric_limits<std::int32_t>::min()
-                                                  : static_cast<std::int32_t>(whole)));
-    FUZZ_REQUIRE(u32 == (whole >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max()
-                         : whole <= 0.0        ? 0u
-                                               : static_cast<std::uint32_t>(whole)));
+    FUZZ_REQUIRE(i32 == Saturated<std::int32_t>(whole));
+    FUZZ_REQUIRE(u32 == Saturated<std::uint32_t>(whole));
     CheckReopened(i32, TruncateToInt32);
     CheckReopened(u32, TruncateToUInt32);
 
     // The texts the dashboard and the dialogs show for such a value.
-    for (const QString& shown : {FormatNumber("%.1f", value), FormatNumber("%.3f", value), FormatNumber("%d", i32),
-                                 FormatNumber("%lu", static_cast<unsigned long>(u32))})
+    for (const QString& shown :
+         {FormatNumber("%.1f", value), FormatNumber("%.3f", value), FormatNumber("%d", i32),
+          FormatNumber("%lu", static_cast<unsigned long>(u32))})
         FUZZ_REQUIRE(shown.size() <= 48);
     // A value that fits the screen's 48 characters reads back from its text to within its rounding.
     if (std::fabs(value) < 1e40) {

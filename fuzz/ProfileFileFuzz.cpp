@@ -102,7 +102,8 @@ bool IsStrictUtf8(std::string_view s)
                 return false;
             cp = cp << 6 | (t & 0x3F);
         }
-        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000))
+        if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp < 0xE000))
             return false;
         i += n;
     }

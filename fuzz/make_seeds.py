@@ -196,6 +196,9 @@ def main() -> None:
         "tunnel": b"\x00" + gap_with_positions(),
         "munich-lf-only": b"\x01" + munich,
         "receiver-log": b"\x00" + logs["nmea-rtk"],
+        # A finding, kept: longitude minutes "3E507" made the odometers NaN after the gap.
+        "finding-minutes-past-double-range": b"\x02$GPRMC,12.,A,3,N,0373E507,.8,0,.0,150624,A*57\r\n"
+        b"$GPRMC1207.20,A,45.13,N,0.58,E,49.762,0.0,150624A*6C\r\n",
     })
 
 

@@ -55,8 +55,9 @@ fi
 build_targets() {
   local dir=$1
   shift
-  cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DVERSTEL_BUILD_FUZZ=ON "$@" >"$dir.cmake.log" 2>&1 \
-    || { cat "$dir.cmake.log" >&2; echo "fuzz.sh: configuring $dir failed" >&2; exit 2; }
+  mkdir -p "$dir"
+  cmake -S "$root" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ -DVERSTEL_BUILD_FUZZ=ON "$@" >"$dir/configure.log" 2>&1 \
+    || { cat "$dir/configure.log" >&2; echo "fuzz.sh: configuring $dir failed" >&2; exit 2; }
   cmake --build "$dir" -j"$(nproc)" --target fuzzers || { echo "fuzz.sh: building $dir failed" >&2; exit 2; }
 }
 
@@ -72,7 +73,6 @@ list_targets() {
   done
 }
 
-mkdir -p "$(dirname "$build")"
 if [ "$mode" = coverage ]; then
   cov=$build-cov
   build_targets "$cov" -DCMAKE_BUILD_TYPE=Debug -DVERSTEL_FUZZ_COVERAGE=ON

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra fontconfig  # Times New Roman and Impact stand-ins
   libgtest-dev libgmock-dev          # tests
   libbenchmark-dev                   # benchmarks
+  clang libclang-rt-14-dev llvm      # fuzzing: compiler, libFuzzer and sanitizer runtimes, llvm-cov
   libx11-dev libxss-dev              # --fullscreen keeps an X11 screen on (XScreenSaverSuspend); optional
   gpsd                               # tests of --gps gpsd (each starts and stops its own); optional to run
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds Verstel and runs every test: a plain build, its .deb
 # (scripts/test-package.sh: contents, lintian, installed into a clean Debian root), a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the tests where threads meet (GPS link,
-# dashboard, sound) under ThreadSanitizer. The tests and benchmarks are options, off for a
-# build of the programs alone: switched on here.
+# AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target for 30 s (scripts/fuzz.sh),
+# and the tests where threads meet (GPS link, dashboard, sound) under ThreadSanitizer.
+# The tests and benchmarks are options, off for a build of the programs alone: switched on here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -27,6 +27,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -
 cmake --build build-asan -j"$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan -j"$jobs" --timeout 600
+
+echo "== fuzzing: every target for 30 s, failing on any finding"
+./scripts/fuzz.sh --ci
 
 echo "== ThreadSanitizer (GPS link, dashboard, sound)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=thread \
