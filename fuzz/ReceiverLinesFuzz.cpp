@@ -16,7 +16,9 @@ public:
     explicit CChecker(const CGpsReceiver& receiver)
         : m_receiver(receiver)
         , m_previous(receiver.Snapshot())
-    {}
+    {
+        fuzz::CheckSnapshot(m_previous);
+    }
 
     void PostGpsData(unsigned msg, int kind) override
     {

@@ -58,32 +58,45 @@ inline bool SameFix(const GpsFix& a, const GpsFix& b)
         && std::memcmp(&a.dCourse, &b.dCourse, sizeof a.dCourse) == 0 && a.nAltitude == b.nAltitude;
 }
 
-// What any snapshot may hold.
-inline void CheckSnapshot(const GpsSnapshot& now)
+// What any fix may hold.
+inline void CheckFix(const GpsFix& fix)
 {
-    // At most 79 characters and the terminating zero.
-    FUZZ_REQUIRE(std::memchr(now.szStatus, '\0', kGpsStatusSize) != nullptr);
-    FUZZ_REQUIRE(std::strlen(now.szStatus) <= kGpsStatusSize - 1);
     // A speed is shown and integrated: never one that is not a finite, non-negative number.
-    FUZZ_REQUIRE(std::isfinite(now.fix.dSpeed) && now.fix.dSpeed >= 0.0);
-    CheckTime(now.fix.stTime);
+    FUZZ_REQUIRE(std::isfinite(fix.dSpeed) && fix.dSpeed >= 0.0);
+    CheckTime(fix.stTime);
     // The position tile's texts fit the dashboard's 19-byte buffer with room to spare.
     char text[19];
-    FormatCoord(now.fix.lat, 1, text, sizeof text);
+    FormatCoord(fix.lat, 1, text, sizeof text);
     FUZZ_REQUIRE(std::strlen(text) <= 16);
-    FormatCoord(now.fix.lon, 2, text, sizeof text);
+    FormatCoord(fix.lon, 2, text, sizeof text);
     FUZZ_REQUIRE(std::strlen(text) <= 16);
 }
 
+// At most 79 characters and the terminating zero.
+inline void CheckStatus(const GpsSnapshot& now)
+{
+    FUZZ_REQUIRE(std::memchr(now.szStatus, '\0', kGpsStatusSize) != nullptr);
+    FUZZ_REQUIRE(std::strlen(now.szStatus) <= kGpsStatusSize - 1);
+}
+
+inline void CheckSnapshot(const GpsSnapshot& now)
+{
+    CheckStatus(now);
+    CheckFix(now.fix);
+}
+
 // One notification of the given kind with the snapshot taken right after it; previous is the
-// snapshot of the notification before (or of a fresh receiver).
+// snapshot of the notification before (or of a fresh receiver), whose fix was checked.
 inline void CheckNotification(int kind, const GpsSnapshot& now, const GpsSnapshot& previous)
 {
     FUZZ_REQUIRE(kind == GPSDATA_STATUS || kind == GPSDATA_GGA || kind == GPSDATA_RMC || kind == GPSDATA_VTG);
-    CheckSnapshot(now);
+    CheckStatus(now);
+    const bool same = SameFix(now.fix, previous.fix);
+    if (!same)
+        CheckFix(now.fix);
     // A bad or unknown line, and an RMC without a valid fix, leave the fix as it was.
     if (kind == GPSDATA_STATUS || (kind == GPSDATA_RMC && !now.bRmcValid))
-        FUZZ_REQUIRE(SameFix(now.fix, previous.fix));
+        FUZZ_REQUIRE(same);
     if (kind == GPSDATA_STATUS)
         FUZZ_REQUIRE(now.bRmcValid == previous.bRmcValid);
 }
