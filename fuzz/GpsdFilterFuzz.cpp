@@ -107,7 +107,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0 || size > kMaxInput)
-        return -1;  // not kept in the corpus
+        return 0;  // nothing to send, or more than fits the socket buffers before a read
     static CGpsdStandIn gpsd;
     const std::size_t readSize = data[0] == 0 ? 1024 : data[0];
     std::string stream(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
-        return -1;
+        return 0;  // no flag byte
     // The log as a file, as the tool reads one.
     const int fd = ::memfd_create("log", MFD_CLOEXEC);
     FUZZ_REQUIRE(fd >= 0);
