@@ -169,6 +169,9 @@ def main() -> None:
     profile = {name: writes[name].encode() + b"\x00" + data for name, data in files.items()}
     profile["no-file"] = "Config|GPS|3,9600\nSpeed|Mode|1\n".encode()
     profile["line-break-refused"] = b"Config|GPS|a\rb\n\x00[Config]\nGPS=1\n"
+    # A finding, kept: a key added before the empty LF line of a file whose first line ends with
+    # a lone CR was refused (the CR and the LF would have read back as one CRLF).
+    profile["finding-cr-before-lf"] = b"\n\x00\r[\n\n"
     write("fuzz_profile_file", profile)
 
     write("fuzz_keypad_number", {name.replace(" ", "-"): text.encode() for name, text in {

@@ -303,7 +303,11 @@ void SetKey(Document& doc, std::string_view section, std::string_view key, std::
             --pos;
         if (pos > 0 && doc.lines[pos - 1].eol.empty())
             doc.lines[pos - 1].eol = eol;
-        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(pos), Line{entry, eol});
+        // A lone CR right before an empty LF line would read back as one CRLF: CRLF there.
+        const bool beforeLf
+            = pos < doc.lines.size() && doc.lines[pos].text.empty() && doc.lines[pos].eol == "\n";
+        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(pos),
+                         Line{entry, eol == "\r" && beforeLf ? "\r\n" : eol});
         return;
     }
     if (!doc.lines.empty() && doc.lines.back().eol.empty())

@@ -13,7 +13,8 @@
 // fails, and neither blocks.
 //
 // A write keeps the file's encoding and the line ends of every line it does not touch; new
-// lines take the line end of the file's first line. A new file is UTF-8 without a mark, LF.
+// lines take the line end of the file's first line (a lone CR becomes CRLF where an empty LF line
+// follows, which it would join). A new file is UTF-8 without a mark, LF.
 // A UTF-16 file with a damaged encoding (a lone surrogate, an odd last byte) is read but never
 // written: the write fails and the file stays byte for byte as it was. A Windows-1251 file
 // whose written bytes would read back as UTF-8 (the write replaced its last bytes that are not
