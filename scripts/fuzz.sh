@@ -93,7 +93,8 @@ if [ "$mode" = coverage ]; then
     done
     inputs=$(find "$work/corpus/$name" "$root/fuzz/corpus/$name" -type f | wc -l)
     echo "== $name ($inputs inputs): line coverage of the code it aims at"
-    llvm-cov report "$cov/bin/$name" -instr-profile="$report/$name.profdata" "${files[@]}" \
+    llvm-cov report "$cov/bin/$name" -instr-profile="$report/$name.profdata" --show-region-summary=false \
+      --show-branch-summary=false "${files[@]}" \
       | sed "s|$root/||"
   done < <(list_targets "$cov")
   exit $status
