@@ -31,9 +31,13 @@ std::uint8_t Degrees(const char* field, std::size_t degreeDigits)
     return static_cast<std::uint8_t>(NmeaIntPrefix(field, degreeDigits));
 }
 
+// The minutes after the degree digits. A part that reads as no finite number (an exponent past
+// a double's range, "inf", "nan") reads as 0, as text that is no number does: a position that
+// is not a number would make every distance measured from it one too.
 double Minutes(const char* field, std::size_t degreeDigits)
 {
-    return std::strlen(field) > degreeDigits ? NmeaDouble(field + degreeDigits) : 0.0;
+    const double minutes = std::strlen(field) > degreeDigits ? NmeaDouble(field + degreeDigits) : 0.0;
+    return std::isfinite(minutes) ? minutes : 0.0;
 }
 
 void ReadCoord(const char* field, std::size_t degreeDigits, CoordUpdate& coord)

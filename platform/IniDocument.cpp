@@ -120,7 +120,10 @@ void CIniDocument::Set(std::string_view section, std::string_view key, std::stri
             --pos;
         if (pos > 0 && m_lines[pos - 1].eol.empty())
             m_lines[pos - 1].eol = eol;
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(pos), Line{entry, eol});
+        // A lone CR right before an empty LF line would read back as one CRLF: CRLF there.
+        const bool beforeLf = pos < m_lines.size() && m_lines[pos].text.empty() && m_lines[pos].eol == "\n";
+        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(pos),
+                       Line{entry, eol == "\r" && beforeLf ? "\r\n" : eol});
         return;
     }
     if (!m_lines.empty() && m_lines.back().eol.empty())

@@ -10,7 +10,9 @@
 // regular file is read or written: a FIFO, device or directory of that name reads as missing, a
 // write to it fails, and neither blocks.
 //
-// A write keeps the file's encoding and the line ends of every line it does not touch. A UTF-16
+// A write keeps the file's encoding and the line ends of every line it does not touch; new
+// lines take the line end of the file's first line (a lone CR becomes CRLF where an empty LF line
+// follows, which it would join). A UTF-16
 // file with a damaged encoding (a lone surrogate, an odd last byte) is read but never written:
 // the write fails and the file stays byte for byte as it was. A Windows-1251 file whose written
 // bytes would read back as UTF-8 is written as UTF-8 with a byte-order mark instead, so that

@@ -27,6 +27,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev          # tests
   libbenchmark-dev                   # benchmarks
+  clang libclang-rt-14-dev llvm      # fuzzing: compiler, libFuzzer and sanitizer runtimes, llvm-cov
   gpsd                               # tests of --gps gpsd (each starts and stops its own); optional to run
   osmium-tool                        # test: an OpenStreetMap extract made as README shows imports; optional
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit

@@ -2,8 +2,8 @@
 # Installs the dependencies, builds Verstel and runs every test: a plain build, its .deb
 # (scripts/test-package.sh: contents, lintian, installed into a clean Debian root), the arm64
 # .deb cross-built and run under qemu (scripts/test-arm64.sh), a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the tests where threads meet (GPS link,
-# dashboard, sound) under ThreadSanitizer. The tests and benchmarks are options, off for a
+# AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target for 30 s (scripts/fuzz.sh),
+# and the tests where threads meet (GPS link, dashboard, sound) under ThreadSanitizer. The tests and benchmarks are options, off for a
 # build of the programs alone: switched on here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -
 cmake --build build-asan -j"$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan -j"$jobs" --timeout 600
+
+stage "fuzzing: every target for 30 s, failing on any finding"
+./scripts/fuzz.sh --ci
 
 stage "ThreadSanitizer (GPS link, dashboard, sound)"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=thread \

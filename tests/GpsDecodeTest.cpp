@@ -141,6 +141,12 @@ TEST(NmeaParseGga, Table)
         {"degrees wrap in 8 bits",
          Sentence("GPGGA,,5545.205,N,99937.100,E,1,,,0,M"),
          {1, kSampleLat, {static_cast<std::uint8_t>(999), 37.1, 'E'}, 0}},
+        {"minutes past a double's range read as 0",
+         Sentence("GPGGA,,553E999,N,0373E507,E,1,,,0,M"),
+         {1, {55, 0.0, 'N'}, {37, 0.0, 'E'}, 0}},
+        {"minutes inf and nan read as 0",
+         Sentence("GPGGA,,55inf,N,037nan,E,1,,,0,M"),
+         {1, {55, 0.0, 'N'}, {37, 0.0, 'E'}, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -201,6 +207,9 @@ TEST(NmeaParseRmc, Table)
         {"empty date and time",
          Sentence("GPRMC,,A,5545.205,N,03737.100,E,,,,,,A"),
          {true, {2000, 0, 0, 0, 0, 0, 0, 0}, kSampleLatUpdate, kSampleLonUpdate, 0.0, 0.0}},
+        {"longitude minutes past a double's range read as 0",
+         Sentence("GPRMC,083559.25,A,5545.205,N,0373E507,E,010.0,045.0,150608,,,A"),
+         {true, sampleTime, kSampleLatUpdate, {37, 0.0, 'E'}, sampleSpeed, 45.0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -98,6 +98,8 @@ TEST(ProfileFileTest, WriteChangesOnlyItsKey)
          "\xEF\xBB\xBF[Config]\r\nCity=60,120\r\nOdometr=1.025000\r\n\r\n[Other]\r\nX=1\r\n"},
         {"CR-only file keeps CR", "[Config]\rCity=60,120\r\r[Other]\rX=1\r", "GPS", "3,9600",
          "[Config]\rCity=60,120\rGPS=3,9600\r\r[Other]\rX=1\r"},
+        {"CR-only first line: a new key before an empty LF line ends with CRLF",
+         "; mac\r[Config]\nCity=1\n\n", "GPS", "3,9600", "; mac\r[Config]\nCity=1\nGPS=3,9600\r\n\n"},
         {"new section after a last line without newline", "; mine\r\n[Other]\r\nX=1", "GPS", "3,9600",
          "; mine\r\n[Other]\r\nX=1\r\n[Config]\r\nGPS=3,9600\r\n"},
         {"UTF-16LE file stays UTF-16LE",

@@ -285,6 +285,15 @@ TEST(TripModeTest, ShortDrivesGiveWhatTheDriverMustSee)
          {},
          40.0 * kKmPerKnot / 3600.0 + 0.3 * kKmPerMinuteOfLatitude,
          "99.9"},
+        // A valid fix whose latitude minutes overflow a double ("3E999") is at 48°00': the tunnel
+        // after it counts the distance from there, a number, where it would poison every odometer.
+        {"tunnel entered at a position past a double's range",
+         Join({ValidRmc("120000", 40.0),
+               FinishSentence("GPRMC,120001.00,A,483E999,N,01131.000,E,40.0,0.0,010524,,,A"),
+               LostSeconds("1200", 2, 30), ValidRmc("120031", 40.0, "010524", 7.3)}),
+         {},
+         40.0 * kKmPerKnot / 3600.0 + 7.3 * kKmPerMinuteOfLatitude,
+         "99.9"},
         {"real run from rest",
          ZeroToHundredDrive(),
          {RunOf("3.0", "14.0", "3.999", "14.469")},
