@@ -27,9 +27,14 @@ std::string NoDisplayLine(const std::string& reason)
 
 std::string MissingDisplay(int argc, char** argv, const std::function<const char*(const char*)>& env)
 {
+    // Qt's -platform names a platform and its -display an X display: Qt tries what they name.
+    const auto isOption = [](const char* arg, const char* name) {
+        const std::size_t n = std::strlen(name);
+        const char* word = arg[0] == '-' && arg[1] == '-' ? arg + 1 : arg;
+        return std::strncmp(word, name, n) == 0 && (word[n] == '\0' || word[n] == '=');
+    };
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0
-            || std::strcmp(argv[i], "--platform") == 0 || std::strncmp(argv[i], "--platform=", 11) == 0)
+        if (isOption(argv[i], "-platform") || isOption(argv[i], "-display"))
             return {};
     }
     if (IsSet(env("QT_QPA_PLATFORM")) || IsSet(env("DISPLAY")) || IsSet(env("WAYLAND_DISPLAY")))

@@ -12,8 +12,8 @@
 // The line for a missing display, with the ways around it; reason says what is missing.
 std::string NoDisplayLine(const std::string& reason);
 
-// Empty when Qt may find a display; otherwise the reason there is none: no "-platform" on the
-// command line, no QT_QPA_PLATFORM, and neither DISPLAY nor WAYLAND_DISPLAY set. env is
+// Empty when Qt may find a display; otherwise the reason there is none: no "-platform" or
+// "-display" on the command line, no QT_QPA_PLATFORM, and neither DISPLAY nor WAYLAND_DISPLAY set. env is
 // getenv (tests give their own).
 std::string MissingDisplay(int argc, char** argv, const std::function<const char*(const char*)>& env);
 

@@ -133,10 +133,13 @@ TEST(VerstelProgramTest, NoDisplayIsOneLine)
         const char* name;
         const char* display;  // null: not set
         const char* reason;
+        QStringList qtArgs = {};
     };
     const Row rows[] = {
         {"no display at all", nullptr, "(DISPLAY and WAYLAND_DISPLAY are not set)"},
         {"a display nobody serves", ":97", "could not connect to display :97"},
+        // Qt's own -display names a display as DISPLAY does: Qt tries it.
+        {"-display nobody serves", nullptr, "could not connect to display :97", {"-display", ":97"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -147,8 +150,9 @@ TEST(VerstelProgramTest, NoDisplayIsOneLine)
         if (row.display != nullptr)
             env.insert("DISPLAY", row.display);
         // A drive log would tell that the dashboard got as far as its recorder.
-        const ProgramRun run = RunProgram(kVerstel, {"--quit-after", "1", "--log-dir", "drives"},
-                                          QString::fromStdString(dir.Path()), {}, 60000, env);
+        const ProgramRun run
+            = RunProgram(kVerstel, QStringList{"--quit-after", "1", "--log-dir", "drives"} + row.qtArgs,
+                         QString::fromStdString(dir.Path()), {}, 60000, env);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.startsWith("verstel: no display to show the dashboard on "))
