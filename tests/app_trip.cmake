@@ -17,3 +17,7 @@ target_compile_definitions(TripModeTest PRIVATE
   VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives"
   VERSTEL_LOGS="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-logs")
 add_dependencies(TripModeTest verstel-nmea)
+# The trip values kept across restarts: the state file's text, when it is written, the file
+# with its damaged-file rules and the setting that starts at zero, and SIGKILLs at random moments.
+verstel_add_test(TripStateTextTest SOURCES TripStateTextTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(TripSaverTest SOURCES TripSaverTest.cpp LIBS verstel_trip LABELS trip)
