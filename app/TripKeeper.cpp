@@ -31,15 +31,17 @@ void CTripKeeper::Restore(CTripComputer& trip, std::int64_t nowMs)
 {
     // Starting at zero, the file is not read: what it holds stays until this run changes a value.
     bool rewrite = false;
+    std::string told;
     if (!m_bStartAtZero) {
         const CTripStateFile::Loaded loaded = m_file.Load();
         if (!loaded.strProblem.empty())
             m_report(loaded.strProblem);
         trip.Restore(loaded.record);
         rewrite = loaded.bKeptAside;
+        told = loaded.strProblem;
     }
     m_saver.emplace([this](const TripRecord& record) { return m_file.Write(record); }, m_report,
-                    trip.Record());
+                    trip.Record(), told);
     // The damaged file is aside: a whole one takes its place before a power cut can come.
     if (rewrite)
         m_saver->Save(trip.Record(), nowMs);

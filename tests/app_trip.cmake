@@ -21,3 +21,4 @@ add_dependencies(TripModeTest verstel-nmea)
 # with its damaged-file rules and the setting that starts at zero, and SIGKILLs at random moments.
 verstel_add_test(TripStateTextTest SOURCES TripStateTextTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripSaverTest SOURCES TripSaverTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(TripKeeperTest SOURCES TripKeeperTest.cpp LIBS verstel_app LABELS app)

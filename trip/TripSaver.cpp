@@ -1,9 +1,10 @@
 #include "trip/TripSaver.h"
 
-CTripSaver::CTripSaver(Writer write, Reporter report, const TripRecord& onDisk)
+CTripSaver::CTripSaver(Writer write, Reporter report, const TripRecord& onDisk, std::string told)
     : m_write(std::move(write))
     , m_report(std::move(report))
     , m_written(onDisk)
+    , m_strLastFailure(std::move(told))
 {}
 
 void CTripSaver::Update(const TripRecord& values, std::int64_t nowMs)

@@ -27,7 +27,9 @@ public:
     using Reporter = std::function<void(const std::string&)>;
 
     // onDisk: what the file holds as far as this run is concerned (the values it started with).
-    CTripSaver(Writer write, Reporter report, const TripRecord& onDisk);
+    // told: a reason the owner has told already (reading the file); a write failing for it is
+    // not told again.
+    CTripSaver(Writer write, Reporter report, const TripRecord& onDisk, std::string told = {});
 
     // The values as they stand (after a fix, or at DueAt).
     void Update(const TripRecord& values, std::int64_t nowMs);
