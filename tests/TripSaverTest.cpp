@@ -53,8 +53,15 @@ struct CRecordingSaver
     // Calls Update at DueAt as the owner's timer does, for every due time up to (not at) t.
     void RunTimerUntil(const CTripComputer& trip, std::int64_t t)
     {
-        while (saver.DueAt() && *saver.DueAt() < t)
-            Update(trip.Record(), std::max(*saver.DueAt(), nowMs));
+        while (saver.DueAt() && *saver.DueAt() < t) {
+            const std::int64_t due = *saver.DueAt();
+            Update(trip.Record(), std::max(due, nowMs));
+            // Called at its due time, the saver has written (or tried): the next one is later.
+            if (saver.DueAt() == due) {
+                ADD_FAILURE() << "nothing was written at the due time " << due;
+                return;
+            }
+        }
     }
 };
 
