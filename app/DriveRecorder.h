@@ -27,7 +27,7 @@ public:
     CDriveRecorder(const CDriveRecorder&) = delete;
     CDriveRecorder& operator=(const CDriveRecorder&) = delete;
 
-    // What the dashboard gives each RMC and each completed run; null when runs.csv is not kept.
+    // What the dashboard gives each completed run; null when runs.csv is not kept.
     CRunRecorder* Runs() { return m_runLog.IsOpen() ? &m_runs : nullptr; }
 
     // The computer's clock, in UTC.

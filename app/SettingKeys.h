@@ -1,20 +1,19 @@
 #pragma once
+#include "app/SettingScan.h"
+
 #include <array>
-#include <cstddef>
-#include <variant>
+#include <vector>
 
 class CVerstelApp;
 
 // One key of section "Config": its format serves both for scanning and for printing.
 struct SettingKey
 {
-    using Member = std::variant<int CVerstelApp::*, double CVerstelApp::*>;
-
     const char* szKey;
     const char* szFormat;
     const char* szDefault;
-    std::array<Member, 3> members;
-    std::size_t nMembers;
+    // The settings of the application object that the format's numbers go to, in its order.
+    std::vector<SettingTarget> (*targetsOf)(CVerstelApp& app);
 };
 
 enum SettingKeyIndex {

@@ -3,9 +3,7 @@
 #include "app/SettingKeys.h"
 #include "app/SettingScan.h"
 #include "platform/ProfileFile.h"
-#include "platform/SharedFonts.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <unistd.h>
@@ -26,7 +24,7 @@ std::string CurrentDirectory()
     return buf.data();
 }
 
-} // namespace
+}  // namespace
 
 CVerstelApp::CVerstelApp()
 {
@@ -46,43 +44,17 @@ void CVerstelApp::Init(const std::string& workDir)
     ReadSpeedControl();
     ReadOdometerSettings();
     ReadAccelSettings();
-    FillFonts();
 }
-
-void CVerstelApp::FillFonts()
-{
-    const SharedFonts fonts = MakeSharedFonts();
-    m_lfTimes32 = fonts.m_lfTimes32;
-    m_lfTimes44 = fonts.m_lfTimes44;
-    m_lfTimes18 = fonts.m_lfTimes18;
-    m_lfTimes8 = fonts.m_lfTimes8;
-    m_lfImpact24 = fonts.m_lfImpact24;
-    m_lfImpact38 = fonts.m_lfImpact38;
-}
-
-namespace {
-
-// The members of theApp that a key's numbers go to, in the order of its format.
-std::vector<SettingTarget> TargetsOf(CVerstelApp& app, const SettingKey& key)
-{
-    std::vector<SettingTarget> targets;
-    const std::size_t count = std::min(key.nMembers, key.members.size());
-    for (std::size_t i = 0; i < count; ++i)
-        targets.push_back(std::visit([&app](auto member) -> SettingTarget { return &(app.*member); }, key.members[i]));
-    return targets;
-}
-
-} // namespace
 
 void CVerstelApp::ReadKey(const SettingKey& key)
 {
     const std::string text = CProfileFile(m_strIniPath).GetString(kSettingsSection, key.szKey, key.szDefault);
-    ScanSetting(key.szFormat, text, TargetsOf(*this, key));
+    ScanSetting(key.szFormat, text, key.targetsOf(*this));
 }
 
 bool CVerstelApp::WriteKey(const SettingKey& key)
 {
-    const std::string text = FormatSetting(key.szFormat, TargetsOf(*this, key));
+    const std::string text = FormatSetting(key.szFormat, key.targetsOf(*this));
     return CProfileFile(m_strIniPath).WriteString(kSettingsSection, key.szKey, text);
 }
 
@@ -98,7 +70,7 @@ void CVerstelApp::ResetSettings(const std::string& workDir)
 {
     SetWorkDir(workDir);
     for (const SettingKey& key : kSettingKeys)
-        ScanSetting(key.szFormat, key.szDefault, TargetsOf(*this, key));
+        ScanSetting(key.szFormat, key.szDefault, key.targetsOf(*this));
 }
 
 void CVerstelApp::ReadGpsSettings()

@@ -1,7 +1,9 @@
 #pragma once
 #include "gps/GpsReceiver.h"
 #include "platform/ISoundPlayer.h"
-#include "platform/LogFont.h"
+#include "platform/SharedFonts.h"
+#include "trip/RunSettings.h"
+#include "trip/SpeedLimits.h"
 
 #include <string>
 
@@ -9,7 +11,8 @@ struct SettingKey;
 class CRunRecorder;
 
 // The application object: the settings of Verstel.ini, the GPS link and the shared fonts.
-// Settings members are read and written directly; each writer stores its key in the file.
+// Settings members are read and written directly, a group of settings as one record that the
+// dialogs take and give back; each writer stores the group's keys in the file.
 class CVerstelApp
 {
 public:
@@ -40,24 +43,12 @@ public:
     CGpsReceiver m_gps;
     int m_nComPort = 1;
     int m_nBaudRate = 4800;
-    int m_nCityLimit1 = 60;
-    int m_nCityLimit2 = 120;
-    int m_nRouteLimit1 = 90;
-    int m_nRouteLimit2 = 150;
-    int m_nAccelSpeed = 0;  // the Accel members have no in-memory default
-    int m_nAccelDistance = 0;
-    int m_nAccelShowTime = 0;
-    int m_nSound1 = 1;
-    int m_nSound2 = 1;
+    SpeedLimits m_speedLimits;  // keys City, Route and Sound
+    RunSettings m_runSettings;  // key Accel
     int m_nSpeedControl = 0;
     double m_dOdometerFactor = 1.0;
     std::string m_strAppDir;  // UTF-8, no trailing "/"
-    LogFont m_lfTimes32;
-    LogFont m_lfTimes44;
-    LogFont m_lfTimes18;
-    LogFont m_lfTimes8;
-    LogFont m_lfImpact24;
-    LogFont m_lfImpact38;
+    SharedFonts m_fonts = MakeSharedFonts();
     std::string m_strIniPath;                // m_strAppDir + "/Verstel.ini"
     ISoundPlayer* m_pSoundPlayer = nullptr;  // null plays nothing
     CRunRecorder* m_pRunRecorder = nullptr;  // the drive recorder's runs; null keeps none
@@ -67,7 +58,6 @@ private:
     void SetWorkDir(const std::string& workDir);
     void ReadKey(const SettingKey& key);
     bool WriteKey(const SettingKey& key);
-    void FillFonts();
 };
 
 extern CVerstelApp theApp;

@@ -38,10 +38,10 @@ public:
     explicit Feeder(CVerstelDlg& dlg)
         : m_dlg(dlg)
     {}
-    void PostGpsData(unsigned msg, int kind) override
+    void PostGpsData(int kind) override
     {
         // The event the reader posts, handed over at once: handling and painting included.
-        CGpsDataEvent event(msg, kind);
+        CGpsDataEvent event(kind);
         QCoreApplication::sendEvent(&m_dlg, &event);
     }
 
@@ -57,7 +57,7 @@ void BM_DashboardOneSecondAt10Hz(benchmark::State& state)
     // The link is driven from here, not from a port.
     theApp.m_gps.Stop();
     Feeder feeder(dlg);
-    theApp.m_gps.SetNotifyTarget(&feeder, WM_GPSDATA);
+    theApp.m_gps.SetNotifyTarget(&feeder);
     QCoreApplication::processEvents();
 
     int n = 0;
@@ -69,7 +69,7 @@ void BM_DashboardOneSecondAt10Hz(benchmark::State& state)
                 theApp.m_gps.HandleByte(static_cast<std::uint8_t>(c));
         busy += std::chrono::steady_clock::now() - start;
     }
-    theApp.m_gps.SetNotifyTarget(nullptr, 0);
+    theApp.m_gps.SetNotifyTarget(nullptr);
     // Seconds of work per second of receiver traffic: the share of one core the dashboard takes.
     state.counters["core_share"]
         = std::chrono::duration<double>(busy).count() / static_cast<double>(state.iterations());

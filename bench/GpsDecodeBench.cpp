@@ -14,7 +14,7 @@ namespace {
 class CCounter : public IGpsNotify
 {
 public:
-    void PostGpsData(unsigned, int kind) override
+    void PostGpsData(int kind) override
     {
         ++m_nLines;
         m_nDecoded += kind == GPSDATA_GGA || kind == GPSDATA_RMC || kind == GPSDATA_VTG;
@@ -44,7 +44,7 @@ void BM_HandleByteOnADrive(benchmark::State& state)
     }
     CGpsReceiver receiver;
     CCounter counter;
-    receiver.SetNotifyTarget(&counter, WM_GPSDATA);
+    receiver.SetNotifyTarget(&counter);
     for (auto _ : state) {
         for (const char c : drive)
             receiver.HandleByte(static_cast<std::uint8_t>(c));

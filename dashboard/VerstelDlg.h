@@ -1,6 +1,9 @@
 #pragma once
+#include "app/RmcFeed.h"
+#include "dashboard/CoalescerHost.h"
+#include "dashboard/GpsDataEvent.h"
+#include "dashboard/NotifyCoalescer.h"
 #include "gps/GpsNotify.h"
-#include "platform/SharedFonts.h"
 #include "platform/SystemTime.h"
 #include "trip/TripComputer.h"
 #include "trip/TripView.h"
@@ -11,51 +14,22 @@
 #include <QEvent>
 #include <QString>
 
-#include <array>
-#include <atomic>
 #include <vector>
 
 struct AccelRunResults;
 struct GpsSnapshot;
 class CSetOdomDlg;
 
-// The notification the reader thread posts to the dashboard: one per completed line or
-// status change, with the sentence kind.
-class CGpsDataEvent : public QEvent
-{
-public:
-    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 100);
-
-    // A notification the reader held back instead of posting (see PostGpsData) is handed over
-    // by the UI thread itself: bHeld. bCoveredByRmc: handed over right before an RMC, whose own
-    // handling shows everything this one would (the latest position and status).
-    CGpsDataEvent(unsigned msg, int kind, bool bHeld = false, bool bCoveredByRmc = false)
-        : QEvent(kType)
-        , m_uMsg(msg)
-        , m_nKind(kind)
-        , m_bHeld(bHeld)
-        , m_bCoveredByRmc(bCoveredByRmc)
-    {}
-
-    int Kind() const { return m_nKind; }
-    bool Held() const { return m_bHeld; }
-    bool CoveredByRmc() const { return m_bCoveredByRmc; }
-
-private:
-    unsigned m_uMsg;
-    int m_nKind;
-    bool m_bHeld;
-    bool m_bCoveredByRmc;
-};
-
 // The program's main window: sixteen tiles showing the GPS status, speed, position,
 // odometers, acceleration and run times. It owns the trip computer, starts the GPS link
 // when it opens and stops it when it closes, and repeats the speed warning every 1.5 s.
 //
-// Commands of the tiles arrive in OnCommand. The resets and the speed-mode tap live in
-// VerstelDlg.cpp; the commands that open the settings dialogs (1009, 1011, 1015, 1021) and
-// the new-camera dialog (1016) live in dashboard/VerstelDlgSettings.cpp.
-class CVerstelDlg : public CMyDialog, public IGpsNotify, public ITripView
+// The tiles are laid out by dashboard/DashboardTiles.cpp. GPS notifications go through a
+// CNotifyCoalescer, an RMC into the trip measurements through a CRmcFeed. Commands of the
+// tiles arrive in OnCommand. The resets and the speed-mode tap live in VerstelDlg.cpp; the
+// commands that open the settings dialogs (1009, 1011, 1015, 1021) and the new-camera dialog
+// (1016) live in dashboard/VerstelDlgSettings.cpp.
+class CVerstelDlg : public CMyDialog, public IGpsNotify, public ITripView, private ICoalescerHost
 {
     Q_OBJECT
 
@@ -91,21 +65,17 @@ public:
     // Stops the warning timer and the GPS link, then ends the dialog.
     void OnClose() override;
 
-    // Called on the reader thread: posts the notification to the UI thread and returns. A
-    // notification of a kind that still waits in the queue is not posted again: its handler
-    // reads the receiver's latest values anyway, and a flood cannot pile up events. A GGA or
-    // VTG that comes while the dashboard holds them (m_bHoldArmed) is not posted but held:
-    // the UI thread hands it over before the next RMC or when m_paintTimer ends the hold.
-    void PostGpsData(unsigned msg, int kind) override;
-    // One notification: copies the receiver's values under its lock, then updates the tiles.
-    void OnGpsData(int kind);
+    // Called on the reader thread: hands the notification to the coalescer, which posts it to
+    // the UI thread, or not when one of its kind still waits there or it is held, and returns.
+    void PostGpsData(int kind) override;
     // Centres the tile block in the client area.
     void OnSize();
 
     // The tile with this ID, or null.
     CUniButton* TileById(int nID);
 
-    // ITripView: each value goes onto its tile, which is repainted at once.
+    // ITripView: each value goes onto its tile. The tile is repainted at once, or, while a GPS
+    // notification is handled, with the other tiles that notification changed.
     void ShowOdometer(int k, double km) override;
     void ShowSpeed(double kmh, COLORREF face) override;
     void ShowMaxSpeed(double kmh) override;
@@ -121,7 +91,8 @@ public:
     CTripComputer m_trip;
     int m_nLayoutWidth = 0;  // the tile block, once the tiles exist
     int m_nLayoutHeight = 0;
-    IGpsNotify* m_hWndMain = nullptr;  // notification target of the GPS link
+    // Every RMC into the trip computer and the precise run timer.
+    CRmcFeed m_feed{m_trip};
 
     CUniButton m_btnStatus;
     CUniButton m_btnPosition;
@@ -155,39 +126,31 @@ private:
     void ShowPosition(const char* latitude, const char* longitude, double course);
     void ShowStatus(const char* status);
     void ShowRunResults(const AccelRunResults& results);
+    // Puts the run targets in force on their tiles' first lines.
+    void ShowRunTargets();
     // Gives a valid RMC fix to the odometer calibration dialog while it is open.
     void FeedCalibration(const GpsSnapshot& gps);
     // Asks for a paint of the tile when its look changed. While a notification is handled, the
     // tile is kept for the paint of the changed tiles instead (see PaintChangedTiles).
     void RedrawIfChanged(CUniButton& tile);
-    // Paints the tiles that notifications changed, at once and in one flush.
-    void PaintChangedTiles();
-    // Hands over the held notifications whose kind is not also waiting in the queue; bBeforeRmc:
-    // to be followed at once by an RMC's handling.
-    void HandHeldOver(bool bBeforeRmc);
     void SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font);
     void SetCaption(CUniButton& tile, const QString& text, const LogFont& font);
-    // theApp's shared fonts, for the dialogs the dashboard opens.
-    static SharedFonts AppFonts();
-    // The flag of m_bPending that a notification of this kind uses.
-    static std::size_t PendingSlot(int kind);
+    // Starts the GPS link with the stored port and speed, notifying this window.
+    void StartGps();
 
-    // Per kind (0 status and unknown kinds, 1 GGA, 2 RMC, 4 VTG): a notification is posted and
-    // not yet handled. Set by the reader thread, cleared by the UI thread.
-    std::array<std::atomic<bool>, 5> m_bPending{};
-    // Tiles whose look notifications changed and that are not painted yet. An RMC paints them
-    // at once (its speed and trip values are what the driver watches); the status and position
-    // of the other sentences wait for it, or for m_paintTimer when no RMC comes: at 10 Hz one
-    // paint a fix instead of one a sentence.
+    // ICoalescerHost
+    void PostNotification(int kind) override;
+    void HandOverHeld(int kind, bool bCoveredByRmc) override;
+    // Copies the receiver's values under its lock, then updates the tiles.
+    bool ShowNotification(int kind) override;
+    void PaintChangedTiles() override;
+    void StartPaintTimer(int ms) override;
+    void StopPaintTimer() override;
+
+    CNotifyCoalescer m_coalescer{*this};
+    // Tiles whose look notifications changed and that are not painted yet.
     std::vector<CUniButton*> m_changedTiles;
     QBasicTimer m_paintTimer;
-    bool m_bHandlingNotification = false;
-    // After an RMC is handled, the GGA and VTG sentences of the next kHoldMs are held instead
-    // of waking the UI thread each (at 10 Hz the next RMC comes first and hands them over; its
-    // own handler shows the same status and position they would). m_paintTimer ends the hold.
-    // Both flags are set on one thread and read on the other.
-    std::atomic<bool> m_bHoldArmed{false};
-    std::array<std::atomic<bool>, 5> m_bHeld{};  // by PendingSlot
 
     // Settings commands, in VerstelDlgSettings.cpp.
     void OnSpeedSettings();

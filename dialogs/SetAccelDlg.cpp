@@ -11,15 +11,15 @@ struct ValueField
 {
     int nID;
     const char* title;  // UTF-8; the keypad gets it as Windows-1251
-    int CSetAccelDlg::*value;
+    int RunSettings::*value;
     CUniButton CSetAccelDlg::*tile;
 };
 
 constexpr ValueField kFields[] = {
-    {CSetAccelDlg::IDC_SPEED, "Разгон до, км/ч", &CSetAccelDlg::m_nTargetSpeed, &CSetAccelDlg::m_btnSpeed},
-    {CSetAccelDlg::IDC_DISTANCE, "Прохождение, м", &CSetAccelDlg::m_nTargetDistance,
+    {CSetAccelDlg::IDC_SPEED, "Разгон до, км/ч", &RunSettings::nTargetSpeed, &CSetAccelDlg::m_btnSpeed},
+    {CSetAccelDlg::IDC_DISTANCE, "Прохождение, м", &RunSettings::nTargetDistance,
      &CSetAccelDlg::m_btnDistance},
-    {CSetAccelDlg::IDC_SHOW_TIME, "Автопоказ результатов, мс", &CSetAccelDlg::m_nShowTime,
+    {CSetAccelDlg::IDC_SHOW_TIME, "Автопоказ результатов, мс", &RunSettings::nShowTime,
      &CSetAccelDlg::m_btnShowTime},
 };
 
@@ -58,7 +58,7 @@ void CSetAccelDlg::OnCommand(int nID)
 {
     for (const ValueField& f : kFields) {
         if (f.nID == nID) {
-            if (EditWithKeypad(Utf8ToCp1251(f.title), this->*f.value))
+            if (EditWithKeypad(Utf8ToCp1251(f.title), m_settings.*f.value))
                 UpdateTiles();
             return;
         }
@@ -69,5 +69,5 @@ void CSetAccelDlg::OnCommand(int nID)
 void CSetAccelDlg::UpdateTiles()
 {
     for (const ValueField& f : kFields)
-        ShowCaption(this->*f.tile, FormatNumber("%d", this->*f.value), m_fonts.m_lfTimes32);
+        ShowCaption(this->*f.tile, FormatNumber("%d", m_settings.*f.value), m_fonts.m_lfTimes32);
 }

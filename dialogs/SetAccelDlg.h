@@ -1,12 +1,13 @@
 #pragma once
 #include "platform/SharedFonts.h"
+#include "trip/RunSettings.h"
 #include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
 
 // The acceleration run's settings: target speed, target distance and how long the results
-// stay on screen. Each value tile opens the keypad; the caller copies the values in and,
-// after IDOK, back out.
+// stay on screen. Each value tile opens the keypad; the caller sets m_settings and, after
+// IDOK, takes it back.
 class CSetAccelDlg : public CMyDialog
 {
     Q_OBJECT
@@ -26,9 +27,7 @@ public:
     // Shows the three values on their tiles, repainted at once.
     void UpdateTiles();
 
-    int m_nTargetSpeed = 100;     // km/h
-    int m_nTargetDistance = 402;  // m
-    int m_nShowTime = 3000;       // ms
+    RunSettings m_settings{100, 402, 3000};
 
     SharedFonts m_fonts;
     CMyStatic m_stTitle;

@@ -14,26 +14,26 @@ struct Threshold
 {
     int nID;
     const char* title;  // UTF-8; the keypad gets it as Windows-1251
-    int CSetSpeedDlg::*value;
+    int SpeedLimits::*value;
     CUniButton CSetSpeedDlg::*tile;
 };
 
 constexpr Threshold kThresholds[] = {
-    {CSetSpeedDlg::IDC_CITY1, "Город, Порог-1, км/ч", &CSetSpeedDlg::m_nCity1, &CSetSpeedDlg::m_btnCity1},
-    {CSetSpeedDlg::IDC_CITY2, "Город, Порог-2, км/ч", &CSetSpeedDlg::m_nCity2, &CSetSpeedDlg::m_btnCity2},
-    {CSetSpeedDlg::IDC_ROUTE1, "Трасса, Порог-1, км/ч", &CSetSpeedDlg::m_nRoute1, &CSetSpeedDlg::m_btnRoute1},
-    {CSetSpeedDlg::IDC_ROUTE2, "Трасса, Порог-2, км/ч", &CSetSpeedDlg::m_nRoute2, &CSetSpeedDlg::m_btnRoute2},
+    {CSetSpeedDlg::IDC_CITY1, "Город, Порог-1, км/ч", &SpeedLimits::nCity1, &CSetSpeedDlg::m_btnCity1},
+    {CSetSpeedDlg::IDC_CITY2, "Город, Порог-2, км/ч", &SpeedLimits::nCity2, &CSetSpeedDlg::m_btnCity2},
+    {CSetSpeedDlg::IDC_ROUTE1, "Трасса, Порог-1, км/ч", &SpeedLimits::nRoute1, &CSetSpeedDlg::m_btnRoute1},
+    {CSetSpeedDlg::IDC_ROUTE2, "Трасса, Порог-2, км/ч", &SpeedLimits::nRoute2, &CSetSpeedDlg::m_btnRoute2},
 };
 
 struct SoundSwitch
 {
     int nID;
-    int CSetSpeedDlg::*value;
+    int SpeedLimits::*value;
 };
 
 constexpr SoundSwitch kSwitches[] = {
-    {CSetSpeedDlg::IDC_SOUND1, &CSetSpeedDlg::m_nSoundOn1},
-    {CSetSpeedDlg::IDC_SOUND2, &CSetSpeedDlg::m_nSoundOn2},
+    {CSetSpeedDlg::IDC_SOUND1, &SpeedLimits::nSound1},
+    {CSetSpeedDlg::IDC_SOUND2, &SpeedLimits::nSound2},
 };
 
 }  // namespace
@@ -75,14 +75,14 @@ void CSetSpeedDlg::OnCommand(int nID)
 {
     for (const Threshold& t : kThresholds) {
         if (t.nID == nID) {
-            if (EditWithKeypad(Utf8ToCp1251(t.title), this->*t.value))
+            if (EditWithKeypad(Utf8ToCp1251(t.title), m_limits.*t.value))
                 UpdateTiles();
             return;
         }
     }
     for (const SoundSwitch& s : kSwitches) {
         if (s.nID == nID) {
-            int& on = this->*s.value;
+            int& on = m_limits.*s.value;
             on = on == 1 ? 0 : 1;
             UpdateTiles();
             return;
@@ -94,9 +94,9 @@ void CSetSpeedDlg::OnCommand(int nID)
 void CSetSpeedDlg::UpdateTiles()
 {
     for (const Threshold& t : kThresholds)
-        ShowCaption(this->*t.tile, FormatNumber("%d", this->*t.value), m_fonts.m_lfTimes32);
-    ShowSwitch(m_btnSound1, m_nSoundOn1);
-    ShowSwitch(m_btnSound2, m_nSoundOn2);
+        ShowCaption(this->*t.tile, FormatNumber("%d", m_limits.*t.value), m_fonts.m_lfTimes32);
+    ShowSwitch(m_btnSound1, m_limits.nSound1);
+    ShowSwitch(m_btnSound2, m_limits.nSound2);
 }
 
 void CSetSpeedDlg::ShowSwitch(CUniButton& tile, int nSoundOn)

@@ -1,11 +1,12 @@
 #pragma once
 #include "platform/SharedFonts.h"
+#include "trip/SpeedLimits.h"
 #include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
 
 // Speed control's two thresholds for town and for highway, typed on the keypad, and the
-// two warning sound switches. The caller copies the values in and, after IDOK, back out.
+// two warning sound switches. The caller sets m_limits and, after IDOK, takes it back.
 class CSetSpeedDlg : public CMyDialog
 {
     Q_OBJECT
@@ -28,12 +29,8 @@ public:
     // Shows the thresholds and the switches ("Вкл" green, "Выкл" red), repainted at once.
     void UpdateTiles();
 
-    int m_nCity1 = 80;  // km/h
-    int m_nCity2 = 120;
-    int m_nRoute1 = 100;
-    int m_nRoute2 = 150;
-    int m_nSoundOn1 = 1;  // 1 on, any other value off
-    int m_nSoundOn2 = 1;
+    // A sound switch is on at 1 and off at any other value.
+    SpeedLimits m_limits{80, 120, 100, 150, 1, 1};
 
     SharedFonts m_fonts;
     CMyStatic m_stTitle;

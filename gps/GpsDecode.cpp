@@ -1,22 +1,21 @@
-// The receiver's decoders: each parses the accepted line with NmeaParse.h and applies the
-// result to m_fix. Called with m_lock held, after the line's status text was stored.
+// The receiver's decoding: the accepted line parsed by NmeaParse.h, and what it carried applied
+// to m_fix. Called with m_lock held, after the line's status text was stored.
 #include "gps/GpsReceiver.h"
 #include "gps/NmeaParse.h"
 
 int CGpsReceiver::DecodeLine()
 {
     switch (NmeaSentenceKind(Line())) {
-    case GPSDATA_GGA: return ParseGGA();
-    case GPSDATA_RMC: return ParseRMC();
-    case GPSDATA_VTG: return ParseVTG();
+    case GPSDATA_GGA: return ApplyGGA(NmeaParseGga(Line()));
+    case GPSDATA_RMC: return ApplyRMC(NmeaParseRmc(Line()));
+    case GPSDATA_VTG: return ApplyVTG(NmeaParseVtg(Line()));
     default: return GPSDATA_STATUS;
     }
 }
 
 // Without a fix nothing is stored; with one, both coordinates and the altitude together.
-int CGpsReceiver::ParseGGA()
+int CGpsReceiver::ApplyGGA(const GgaUpdate& gga)
 {
-    const GgaUpdate gga = NmeaParseGga(Line());
     if (gga.quality != 0) {
         m_fix.lat = gga.lat;
         m_fix.lon = gga.lon;
@@ -27,9 +26,8 @@ int CGpsReceiver::ParseGGA()
 
 // Only a valid RMC is stored: its time and date whole, the other fields it carried. Whether
 // it was valid is kept too: the trip measurements step only on valid ones.
-int CGpsReceiver::ParseRMC()
+int CGpsReceiver::ApplyRMC(const RmcUpdate& rmc)
 {
-    const RmcUpdate rmc = NmeaParseRmc(Line());
     m_bRmcValid = rmc.valid;
     if (rmc.valid) {
         const std::uint16_t dayOfWeek = m_fix.stTime.wDayOfWeek;  // never set by decoding
@@ -46,9 +44,8 @@ int CGpsReceiver::ParseRMC()
 }
 
 // A VTG has no validity test: the course and speed it carried are stored.
-int CGpsReceiver::ParseVTG()
+int CGpsReceiver::ApplyVTG(const VtgUpdate& vtg)
 {
-    const VtgUpdate vtg = NmeaParseVtg(Line());
     if (vtg.course)
         m_fix.dCourse = *vtg.course;
     if (vtg.speed)

@@ -22,8 +22,7 @@ struct GpsFix
     std::int32_t nAltitude = 0;  // whole metres above mean sea level
 };
 
-// The notification the reader posts per line or status change, with one of the kinds below.
-constexpr unsigned WM_GPSDATA = 1024 + 100;
+// The kinds of notification the reader posts per line or status change.
 constexpr int GPSDATA_STATUS = 0;
 constexpr int GPSDATA_GGA = 1;
 constexpr int GPSDATA_RMC = 2;

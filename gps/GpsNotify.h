@@ -5,7 +5,7 @@
 class IGpsNotify
 {
 public:
-    virtual void PostGpsData(unsigned msg, int kind) = 0;
+    virtual void PostGpsData(int kind) = 0;  // kind: GPSDATA_*
 
 protected:
     ~IGpsNotify() = default;

@@ -84,7 +84,7 @@ const IGpsSource& CGpsReceiver::ActiveSource() const
     return m_hPort;
 }
 
-void CGpsReceiver::Start(int port, int baud, IGpsNotify* notify, unsigned msg)
+void CGpsReceiver::Start(int port, int baud, IGpsNotify* notify)
 {
     Stop();
     if (port != m_nPort)
@@ -92,7 +92,6 @@ void CGpsReceiver::Start(int port, int baud, IGpsNotify* notify, unsigned msg)
     m_nPort = port;
     m_nBaud = baud;
     m_hWndNotify = notify;
-    m_uNotifyMsg = msg;
     m_strLastFailure.clear();
     if (m_strSource.empty())
         PinLocalLink();
@@ -119,10 +118,9 @@ void CGpsReceiver::Stop()
     m_gpsd.Close();
 }
 
-void CGpsReceiver::SetNotifyTarget(IGpsNotify* notify, unsigned msg)
+void CGpsReceiver::SetNotifyTarget(IGpsNotify* notify)
 {
     m_hWndNotify = notify;
-    m_uNotifyMsg = msg;
 }
 
 int CGpsReceiver::ReadLoop()
@@ -225,7 +223,7 @@ GpsSnapshot CGpsReceiver::Snapshot() const
 void CGpsReceiver::Post(int kind)
 {
     if (m_hWndNotify)
-        m_hWndNotify->PostGpsData(m_uNotifyMsg, kind);
+        m_hWndNotify->PostGpsData(kind);
 }
 
 void CGpsReceiver::HandleByte(std::uint8_t byte)

@@ -16,6 +16,10 @@
 #include <string_view>
 #include <thread>
 
+struct GgaUpdate;
+struct RmcUpdate;
+struct VtgUpdate;
+
 // The status text: at most 79 Windows-1251 characters and the terminating zero.
 constexpr std::size_t kGpsStatusSize = 80;
 
@@ -57,13 +61,13 @@ public:
     // and when the reader ends. Only while stopped; nullptr (the default): none.
     void SetByteSink(IByteSink* sink);
     // Only while stopped (a running link is stopped first). The reader opens the port.
-    void Start(int port, int baud, IGpsNotify* notify, unsigned msg);
+    void Start(int port, int baud, IGpsNotify* notify);
     // Ends the reader thread and closes the port; nothing is posted after it returns.
     // Returns within a few milliseconds, also while the reader waits for a byte or a retry.
     void Stop();
     // Sets the notification target without starting the reader, for feeding bytes with
     // HandleByte (tools, tests). Only while stopped.
-    void SetNotifyTarget(IGpsNotify* notify, unsigned msg);
+    void SetNotifyTarget(IGpsNotify* notify);
 
     // One byte through line assembly, checksum test and decoding, notifying the target as
     // the reader does; the reader thread calls exactly this.
@@ -98,11 +102,11 @@ private:
     std::string_view Line() const { return {m_szLine, m_nLineLength}; }
     bool VerifyChecksum() const;
     // Decoding of the accepted line into m_fix (GpsDecode.cpp), with m_lock held: the kind,
-    // GPSDATA_*. Each parser applies what NmeaParse.h made of the line.
+    // GPSDATA_*. The line is parsed by NmeaParse.h; each Apply* stores what its sentence carried.
     int DecodeLine();
-    int ParseGGA();
-    int ParseRMC();
-    int ParseVTG();
+    int ApplyGGA(const GgaUpdate& gga);
+    int ApplyRMC(const RmcUpdate& rmc);
+    int ApplyVTG(const VtgUpdate& vtg);
 
     // Guards m_szStatus, m_fix and m_bRmcValid: the reader holds it while it stores a line's status and
     // values, Snapshot while it copies them.
@@ -124,8 +128,7 @@ private:
     int m_nPort = 1;
     int m_nBaud = 4800;
     IGpsNotify* m_hWndNotify = nullptr;  // nullptr: nobody is notified
-    unsigned m_uNotifyMsg = 0;
-    std::thread m_hThread;  // not joinable when there is no reader
+    std::thread m_hThread;               // not joinable when there is no reader
     std::atomic<bool> m_bRunning{false};
 
     std::size_t m_nLineLength = 0;  // characters in m_szLine

@@ -282,7 +282,7 @@ TEST(DriveLogTest, ReceiverHandsItEveryChunk)
     CGpsReceiver rx;
     rx.SetByteSink(&log);
     CRecorder rec(rx);
-    rx.Start(3, 4800, &rec, WM_GPSDATA);
+    rx.Start(3, 4800, &rec);
     ASSERT_GE(rec.WaitForStatus(Waiting()), 0);
     std::string sent = kGga + std::string("\xE0\xFF", 2) + std::string(1, '\0') + "\r\n" + kValidRmc;
     sent += "$" + std::string(300, 'B') + "\r\n";

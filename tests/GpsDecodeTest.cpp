@@ -368,7 +368,7 @@ TEST(GpsDecode, ReceiverStoresWhatTheSentenceRulesAllow)
         for (const std::string& base : kBase)
             Feed(rx, Sentence(base));
         ExpectSameFix(rx.Snapshot().fix, BaseFix());
-        rx.SetNotifyTarget(&rec, WM_GPSDATA);
+        rx.SetNotifyTarget(&rec);
         Feed(rx, row.line);
         ASSERT_EQ(rec.Count(), 1u);
         const Note note = rec.Notes()[0];

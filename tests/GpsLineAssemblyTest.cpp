@@ -80,7 +80,7 @@ TEST(GpsLineAssembly, Table)
         SCOPED_TRACE(row.name);
         CGpsReceiver rx;
         CRecorder rec(rx);
-        rx.SetNotifyTarget(&rec, WM_GPSDATA);
+        rx.SetNotifyTarget(&rec);
         Feed(rx, row.bytes);
         const std::vector<Note> notes = rec.Notes();
         ASSERT_EQ(notes.size(), row.notes.size());
@@ -159,7 +159,7 @@ TEST(GpsLineAssembly, MegabytesOfRandomBytes)
     };
     CGpsReceiver rx;
     CRecorder rec(rx);
-    rx.SetNotifyTarget(&rec, WM_GPSDATA);
+    rx.SetNotifyTarget(&rec);
     std::size_t lfs = 0;
     std::size_t decoded = 0;
     for (int chunk = 0; chunk < 40; ++chunk) {

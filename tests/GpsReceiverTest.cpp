@@ -34,7 +34,7 @@ protected:
     // Start, then wait for the port to be open and in raw mode before the "receiver" talks.
     void StartReady(IGpsNotify* notify)
     {
-        m_rx.Start(kPort, 4800, notify, WM_GPSDATA);
+        m_rx.Start(kPort, 4800, notify);
         ASSERT_EQ(m_rec.WaitForStatus(Waiting()), 1);
     }
     void StartReady() { StartReady(&m_rec); }
@@ -63,10 +63,9 @@ double CpuSeconds()
 
 TEST_F(GpsLink, FirstTwoNotificationsAreOpenErrorThenWaitingAbout500msLater)
 {
-    m_rx.Start(kPort, 4800, &m_rec, WM_GPSDATA);
+    m_rx.Start(kPort, 4800, &m_rec);
     ASSERT_TRUE(m_rec.WaitForCount(2));
     const std::vector<Note> notes = m_rec.Notes();
-    EXPECT_EQ(notes[0].msg, WM_GPSDATA);
     EXPECT_EQ(notes[0].kind, GPSDATA_STATUS);
     EXPECT_EQ(notes[0].status, OpenError());
     EXPECT_EQ(notes[1].kind, GPSDATA_STATUS);
@@ -94,7 +93,7 @@ TEST_F(GpsLink, BytesArriveUnchangedThroughThePort)
 
     CGpsReceiver memory;
     CRecorder expected(memory);
-    memory.SetNotifyTarget(&expected, WM_GPSDATA);
+    memory.SetNotifyTarget(&expected);
     Feed(memory, bytes);
     const std::vector<Note> wanted = expected.Notes();
     ASSERT_EQ(wanted.size(), 19u) << "one per LF and per control byte";
@@ -140,7 +139,7 @@ TEST_F(GpsLink, ABurstOfLinesAndAPartialOneIsAssembledAcrossReads)
 
 TEST_F(GpsLink, WithoutATargetLinesAreStillDecodedButNothingIsPosted)
 {
-    m_rx.Start(kPort, 4800, nullptr, WM_GPSDATA);
+    m_rx.Start(kPort, 4800, nullptr);
     const auto status = [this] { return std::string(m_rx.Snapshot().szStatus); };
     ASSERT_TRUE(WaitUntil([&] { return status() == Waiting(); }));
     m_pty.Write(Sentence(kGga));
@@ -191,7 +190,7 @@ TEST_F(GpsLink, StopWhileWaitingForAByteReturnsWithin100ms)
 TEST_F(GpsLink, StopDuringTheRetryPauseReturnsWithin100ms)
 {
     m_dir.Link("com3", "/nonexistent/device");
-    m_rx.Start(kPort, 4800, &m_rec, WM_GPSDATA);
+    m_rx.Start(kPort, 4800, &m_rec);
     ASSERT_EQ(m_rec.WaitForStatus(OpenError()), 0);
     std::this_thread::sleep_for(100ms);
     const auto start = Clock::now();
@@ -224,12 +223,12 @@ TEST_F(GpsLink, NothingIsPostedAfterStopReturnsEvenWhileLinesStream)
 TEST_F(GpsLink, TwoHundredStartStopCyclesLeaveNoDescriptorOrThread)
 {
     // One cycle first: ThreadSanitizer starts a helper thread of its own at the first thread.
-    m_rx.Start(kPort, 4800, &m_rec, WM_GPSDATA);
+    m_rx.Start(kPort, 4800, &m_rec);
     m_rx.Stop();
     const int fds = CountOpenFds();
     const int threads = CountThreads();
     for (int i = 0; i < 200; ++i) {
-        m_rx.Start(kPort, 4800, &m_rec, WM_GPSDATA);
+        m_rx.Start(kPort, 4800, &m_rec);
         if (i % 40 == 0)  // now and then with the port open and the reader in its read
             ASSERT_GE(m_rec.WaitForStatus(Waiting(), m_rec.Count()), 0);
         else if (i % 3 == 0)
@@ -329,7 +328,7 @@ TEST_F(GpsLink, WithoutALinkThePortNumberNamesTheSystemPort)
     CFailureLines failures(m_rx);
     StartReady();
     m_rx.Stop();
-    m_rx.Start(999, 4800, &m_rec, WM_GPSDATA);
+    m_rx.Start(999, 4800, &m_rec);
     ASSERT_TRUE(WaitUntil([&] { return !failures.Lines().empty(); }, 2s));
     m_rx.Stop();
     EXPECT_EQ(failures.Lines()[0].rfind("/dev/ttyS998: missing", 0), 0u) << failures.Lines()[0];
@@ -414,7 +413,7 @@ TEST(GpsFailureLines, OneLinePerReasonForAMissingBusyOrForbiddenDevice)
         {
             CGpsReceiver rx;
             rx.SetSource(link);
-            rx.Start(1, 4800, nullptr, 0);
+            rx.Start(1, 4800, nullptr);
             // Until the parent closes its end; a parent that failed early is not waited for long.
             pollfd end{control[0], POLLIN, 0};
             ::poll(&end, 1, 20000);

@@ -43,12 +43,11 @@ void Feed(CGpsReceiver& receiver, const std::string& bytes)
         receiver.HandleByte(static_cast<std::uint8_t>(c));
 }
 
-void CRecorder::PostGpsData(unsigned msg, int kind)
+void CRecorder::PostGpsData(int kind)
 {
     if (m_bStopped)
         ++m_nLate;
     Note note;
-    note.msg = msg;
     note.kind = kind;
     note.when = Clock::now();
     const GpsSnapshot snapshot = m_receiver.Snapshot();

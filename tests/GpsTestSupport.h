@@ -32,7 +32,6 @@ void Feed(CGpsReceiver& receiver, const std::string& bytes);
 
 struct Note
 {
-    unsigned msg = 0;
     int kind = -1;
     std::string status;  // Windows-1251
     GpsFix fix;          // as it stood when the notification was posted
@@ -48,7 +47,7 @@ public:
         : m_receiver(receiver)
     {}
 
-    void PostGpsData(unsigned msg, int kind) override;
+    void PostGpsData(int kind) override;
 
     std::vector<Note> Notes() const;
     std::size_t Count() const;

@@ -187,7 +187,7 @@ TEST_F(GpsdSource, TwoClientsGetTheSentencesAsTheReceiverSentThem)
     CRecorder secondNotes(second);
     for (CGpsReceiver* rx : {&first, &second}) {
         rx->SetSource(Source());
-        rx->Start(1, 4800, rx == &first ? &firstNotes : &secondNotes, WM_GPSDATA);
+        rx->Start(1, 4800, rx == &first ? &firstNotes : &secondNotes);
     }
     for (const CRecorder* notes : {&firstNotes, &secondNotes}) {
         ASSERT_GE(notes->WaitForStatus(Waiting()), 1);
@@ -217,7 +217,7 @@ TEST_F(GpsdSource, StoppedGpsdIsAnOpeningErrorEvery500msAndItsRestartRecovers)
         failures.push_back(line);
     });
     rx.SetSource(Source());
-    rx.Start(1, 4800, &notes, WM_GPSDATA);
+    rx.Start(1, 4800, &notes);
     ASSERT_GE(WaitForRmc(notes, 0), 0);
 
     m_gpsd->Stop();

@@ -167,6 +167,13 @@ std::vector<Fix> Join(std::vector<Fix> a, const std::vector<Fix>& b)
     return a;
 }
 
+std::vector<Fix> Later(std::vector<Fix> fixes, double seconds)
+{
+    for (Fix& f : fixes)
+        f.t += seconds;
+    return fixes;
+}
+
 TEST(PreciseRunTimerTest, RunRules)
 {
     const RuleCase cases[] = {
@@ -176,6 +183,10 @@ TEST(PreciseRunTimerTest, RunRules)
         {"a long gap gives the run up", Join(Even(0, 3), Even(9, 12)), std::nullopt, std::nullopt, false},
         // A repeated second and one from the past change nothing.
         {"held fixes ignored", Join(Join(Even(0, 4), {{4, 50.0}, {2, 80.0}}), Even(5, 12)), 5.0, 10.0, false},
+        // Held from 8 s on, the clock has gone back for good at 13.5 s, as the meter finds too.
+        {"a clock behind for over 5 s from its earliest fix gives the run up",
+         Join(Join(Later(Even(0, 4), 10), {{13, 30.0}, {8, 30.0}, {13.5, 30.0}}), Later(Even(5, 12), 10)),
+         std::nullopt, std::nullopt, false},
         // A stop ends the run; the next start times a new one.
         {"a stop and a new start",
          Join(Join(Even(0, 3), {{4, 0.0}, {5, 0.0}}),

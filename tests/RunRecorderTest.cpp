@@ -85,13 +85,13 @@ protected:
     {
         ASSERT_TRUE(m_log.Open(m_dir.Path()));
         m_trip.m_accel.m_onRunCompleted
-            = [this](const AccelRunResults& results) { m_recorder.OnRunCompleted(m_trip.m_accel, results); };
+            = [this](const AccelRunResults& results) { m_recorder.OnRunCompleted(m_feed, results); };
     }
 
     void Feed(const std::vector<Fix>& fixes)
     {
         for (const Fix& f : fixes)
-            m_recorder.FeedRmc(m_trip, Snapshot(f));
+            m_feed.Feed(Snapshot(f));
     }
 
     // The rows after the header.
@@ -110,6 +110,7 @@ protected:
     CRunLog m_log{[this](const std::string& line) { m_failures.push_back(line); }};
     CRunRecorder m_recorder{m_log};
     CTripComputer m_trip;
+    CRmcFeed m_feed{m_trip};
 };
 
 TEST_F(RunRecorderTest, CompletedRunIsOneRow)

@@ -19,16 +19,14 @@ struct Values
 
 void Fill(CSetAccelDlg& dlg, Values v)
 {
-    dlg.m_nTargetSpeed = v.speed;
-    dlg.m_nTargetDistance = v.distance;
-    dlg.m_nShowTime = v.showTime;
+    dlg.m_settings = {v.speed, v.distance, v.showTime};
 }
 
 void ExpectShown(CSetAccelDlg& dlg, Values v)
 {
-    EXPECT_EQ(dlg.m_nTargetSpeed, v.speed);
-    EXPECT_EQ(dlg.m_nTargetDistance, v.distance);
-    EXPECT_EQ(dlg.m_nShowTime, v.showTime);
+    EXPECT_EQ(dlg.m_settings.nTargetSpeed, v.speed);
+    EXPECT_EQ(dlg.m_settings.nTargetDistance, v.distance);
+    EXPECT_EQ(dlg.m_settings.nShowTime, v.showTime);
     EXPECT_EQ(Caption(dlg.m_btnSpeed), QString::number(v.speed));
     EXPECT_EQ(Caption(dlg.m_btnDistance), QString::number(v.distance));
     EXPECT_EQ(Caption(dlg.m_btnShowTime), QString::number(v.showTime));

@@ -18,17 +18,13 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 
 void Fill(CSetSpeedDlg& dlg, std::array<int, 6> v)
 {
-    dlg.m_nCity1 = v[0];
-    dlg.m_nCity2 = v[1];
-    dlg.m_nRoute1 = v[2];
-    dlg.m_nRoute2 = v[3];
-    dlg.m_nSoundOn1 = v[4];
-    dlg.m_nSoundOn2 = v[5];
+    dlg.m_limits = {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
 std::array<int, 6> Members(const CSetSpeedDlg& dlg)
 {
-    return {dlg.m_nCity1, dlg.m_nCity2, dlg.m_nRoute1, dlg.m_nRoute2, dlg.m_nSoundOn1, dlg.m_nSoundOn2};
+    const SpeedLimits& l = dlg.m_limits;
+    return {l.nCity1, l.nCity2, l.nRoute1, l.nRoute2, l.nSound1, l.nSound2};
 }
 
 // Caption, the three face colours, the pressed colour and a painted face pixel agree.
@@ -99,8 +95,8 @@ TEST(SetSpeedDlgTest, SoundSwitchesFlipCaptionAndColour)
             Tap(d.m_btnSave);
         });
         EXPECT_EQ(result, IDOK);
-        EXPECT_EQ(dlg.m_nSoundOn1, c.end1);
-        EXPECT_EQ(dlg.m_nSoundOn2, c.end2);
+        EXPECT_EQ(dlg.m_limits.nSound1, c.end1);
+        EXPECT_EQ(dlg.m_limits.nSound2, c.end2);
     }
 }
 

@@ -38,5 +38,5 @@ inline void UseTestSettings(const std::string& workDir, int port, int baud)
     theApp.ResetSettings(workDir);
     theApp.m_nComPort = port;
     theApp.m_nBaudRate = baud;
-    theApp.m_nAccelShowTime = 0;
+    theApp.m_runSettings.nShowTime = 0;
 }

@@ -27,17 +27,17 @@ void ExpectSettings(const CVerstelApp& app, const Settings& s)
 {
     EXPECT_EQ(app.m_nComPort, s.port);
     EXPECT_EQ(app.m_nBaudRate, s.baud);
-    EXPECT_EQ(app.m_nCityLimit1, s.city1);
-    EXPECT_EQ(app.m_nCityLimit2, s.city2);
-    EXPECT_EQ(app.m_nRouteLimit1, s.route1);
-    EXPECT_EQ(app.m_nRouteLimit2, s.route2);
-    EXPECT_EQ(app.m_nSound1, s.sound1);
-    EXPECT_EQ(app.m_nSound2, s.sound2);
+    EXPECT_EQ(app.m_speedLimits.nCity1, s.city1);
+    EXPECT_EQ(app.m_speedLimits.nCity2, s.city2);
+    EXPECT_EQ(app.m_speedLimits.nRoute1, s.route1);
+    EXPECT_EQ(app.m_speedLimits.nRoute2, s.route2);
+    EXPECT_EQ(app.m_speedLimits.nSound1, s.sound1);
+    EXPECT_EQ(app.m_speedLimits.nSound2, s.sound2);
     EXPECT_EQ(app.m_nSpeedControl, s.mode);
     EXPECT_EQ(app.m_dOdometerFactor, s.factor);
-    EXPECT_EQ(app.m_nAccelSpeed, s.accelSpeed);
-    EXPECT_EQ(app.m_nAccelDistance, s.accelDistance);
-    EXPECT_EQ(app.m_nAccelShowTime, s.accelShow);
+    EXPECT_EQ(app.m_runSettings.nTargetSpeed, s.accelSpeed);
+    EXPECT_EQ(app.m_runSettings.nTargetDistance, s.accelDistance);
+    EXPECT_EQ(app.m_runSettings.nShowTime, s.accelShow);
 }
 
 template <class Change>
@@ -165,13 +165,13 @@ TEST(VerstelAppTest, WritersGiveExactLines)
     app.m_dOdometerFactor = 1.025;
     EXPECT_TRUE(app.WriteOdometerSettings());
     EXPECT_EQ(ReadBytes(app.m_strIniPath), "[Config]\nGPS=3,9600\nOdometr=1.025000\n");
-    app.m_nSound2 = 0;
+    app.m_speedLimits.nSound2 = 0;
     EXPECT_TRUE(app.WriteSpeedSettings());
     app.m_nSpeedControl = 2;
     EXPECT_TRUE(app.WriteSpeedControl());
-    app.m_nAccelSpeed = -1;
-    app.m_nAccelDistance = INT_MIN;
-    app.m_nAccelShowTime = INT_MAX;
+    app.m_runSettings.nTargetSpeed = -1;
+    app.m_runSettings.nTargetDistance = INT_MIN;
+    app.m_runSettings.nShowTime = INT_MAX;
     EXPECT_TRUE(app.WriteAccelSettings());
     EXPECT_EQ(ReadBytes(app.m_strIniPath),
               "[Config]\nGPS=3,9600\nOdometr=1.025000\nCity=60,120\nRoute=90,150\nSound=1,0\nSpeedContr=2\n"
@@ -179,10 +179,10 @@ TEST(VerstelAppTest, WritersGiveExactLines)
     const CVerstelApp again(dir.Path());
     EXPECT_EQ(again.m_nComPort, 3);
     EXPECT_EQ(again.m_dOdometerFactor, 1.025);
-    EXPECT_EQ(again.m_nSound2, 0);
+    EXPECT_EQ(again.m_speedLimits.nSound2, 0);
     EXPECT_EQ(again.m_nSpeedControl, 2);
-    EXPECT_EQ(again.m_nAccelDistance, INT_MIN);
-    EXPECT_EQ(again.m_nAccelShowTime, INT_MAX);
+    EXPECT_EQ(again.m_runSettings.nTargetDistance, INT_MIN);
+    EXPECT_EQ(again.m_runSettings.nShowTime, INT_MAX);
 }
 
 TEST(VerstelAppTest, FileMadeOnWindowsReadsAndSurvivesAWrite)
@@ -196,8 +196,8 @@ TEST(VerstelAppTest, FileMadeOnWindowsReadsAndSurvivesAWrite)
     EXPECT_EQ(app.m_nComPort, 4);
     EXPECT_EQ(app.m_nBaudRate, 19200);
     EXPECT_EQ(app.m_dOdometerFactor, 1.1);
-    EXPECT_EQ(app.m_nSound1, 0);
-    EXPECT_EQ(app.m_nSound2, 1);  // "0 ," stops at the blank before the comma
+    EXPECT_EQ(app.m_speedLimits.nSound1, 0);
+    EXPECT_EQ(app.m_speedLimits.nSound2, 1);  // "0 ," stops at the blank before the comma
     app.m_dOdometerFactor = 1.025;
     EXPECT_TRUE(app.WriteOdometerSettings());
     EXPECT_TRUE(app.WriteAccelSettings());

@@ -32,10 +32,10 @@ constexpr int kPort = 7;
 class CountingDashboard : public TestDashboard
 {
 public:
-    void PostGpsData(unsigned msg, int kind) override
+    void PostGpsData(int kind) override
     {
         ++calls;
-        TestDashboard::PostGpsData(msg, kind);
+        TestDashboard::PostGpsData(kind);
     }
 
     std::atomic<long> calls{0};

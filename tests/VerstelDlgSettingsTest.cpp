@@ -48,9 +48,10 @@ struct Settings
     static Settings Current()
     {
         const CVerstelApp& a = theApp;
-        return {a.m_nComPort, a.m_nBaudRate, a.m_nCityLimit1, a.m_nCityLimit2, a.m_nRouteLimit1,
-                a.m_nRouteLimit2, a.m_nSound1, a.m_nSound2, a.m_nSpeedControl, a.m_nAccelSpeed,
-                a.m_nAccelDistance, a.m_nAccelShowTime, a.m_dOdometerFactor};
+        const SpeedLimits& l = a.m_speedLimits;
+        const RunSettings& r = a.m_runSettings;
+        return {a.m_nComPort, a.m_nBaudRate, l.nCity1, l.nCity2, l.nRoute1, l.nRoute2, l.nSound1, l.nSound2,
+                a.m_nSpeedControl, r.nTargetSpeed, r.nTargetDistance, r.nShowTime, a.m_dOdometerFactor};
     }
     bool operator==(const Settings&) const = default;
 };
@@ -145,12 +146,12 @@ TEST_F(VerstelDlgSettingsTest, SpeedSettingsConfirmedInOffModeTakeEffectWithTown
         Tap(d.m_btnSave);
     });
     Tap(m_dash->m_btnSpeedTitle);
-    EXPECT_EQ(theApp.m_nCityLimit1, 50);
-    EXPECT_EQ(theApp.m_nCityLimit2, 70);
-    EXPECT_EQ(theApp.m_nRouteLimit1, 90);
-    EXPECT_EQ(theApp.m_nRouteLimit2, 140);
-    EXPECT_EQ(theApp.m_nSound1, 1);
-    EXPECT_EQ(theApp.m_nSound2, 0);
+    EXPECT_EQ(theApp.m_speedLimits.nCity1, 50);
+    EXPECT_EQ(theApp.m_speedLimits.nCity2, 70);
+    EXPECT_EQ(theApp.m_speedLimits.nRoute1, 90);
+    EXPECT_EQ(theApp.m_speedLimits.nRoute2, 140);
+    EXPECT_EQ(theApp.m_speedLimits.nSound1, 1);
+    EXPECT_EQ(theApp.m_speedLimits.nSound2, 0);
     EXPECT_EQ(IniValue("City"), "50,70");
     EXPECT_EQ(IniValue("Route"), "90,140");
     EXPECT_EQ(IniValue("Sound"), "1,0");
@@ -207,13 +208,13 @@ TEST_F(VerstelDlgSettingsTest, AccelSettingsRelabelTilesAndSetTheNextRunsTarget)
         Tap(d.m_btnSave);
     });
     Tap(m_dash->m_btnRunTitle);
-    EXPECT_EQ(theApp.m_nAccelSpeed, 120);
-    EXPECT_EQ(theApp.m_nAccelDistance, 500);
-    EXPECT_EQ(theApp.m_nAccelShowTime, 0);
+    EXPECT_EQ(theApp.m_runSettings.nTargetSpeed, 120);
+    EXPECT_EQ(theApp.m_runSettings.nTargetDistance, 500);
+    EXPECT_EQ(theApp.m_runSettings.nShowTime, 0);
     EXPECT_EQ(IniValue("Accel"), "120,500,0");
     EXPECT_EQ(Line(m_dash->m_btnRunSpeed, 0), QStringLiteral("120 км/ч"));
     EXPECT_EQ(Line(m_dash->m_btnRunDistance, 0), QStringLiteral("500 м"));
-    EXPECT_EQ(m_dash->m_btnRunSpeed.m_lines[0].font.lfHeight, theApp.m_lfTimes18.lfHeight);
+    EXPECT_EQ(m_dash->m_btnRunSpeed.m_lines[0].font.lfHeight, theApp.m_fonts.m_lfTimes18.lfHeight);
     EXPECT_EQ(Line(m_dash->m_btnRunSpeed, 4), bestSpeed);
     EXPECT_DOUBLE_EQ(m_dash->m_trip.m_accel.m_dTargetSpeed, 120.0);
     EXPECT_DOUBLE_EQ(m_dash->m_trip.m_accel.m_dTargetDistance, 500.0);
@@ -249,8 +250,8 @@ TEST_F(VerstelDlgSettingsTest, ChangedRunTargetShowsNoBestTimeOfTheOldOne)
         m_dash->m_trip.ResetBestSpeedRun();
         m_dash->m_trip.ResetBestDistanceRun();
         m_dash->m_trip.ChangeRunTargets(100, 402);
-        theApp.m_nAccelSpeed = 100;
-        theApp.m_nAccelDistance = 402;
+        theApp.m_runSettings.nTargetSpeed = 100;
+        theApp.m_runSettings.nTargetDistance = 402;
         // A standing start: 100 km/h 4 s, 402 m 17 s after the first moving fix.
         SendRmc(at(0), "0.0");
         SendRmc(at(1), "10.0");
@@ -283,7 +284,7 @@ TEST_F(VerstelDlgSettingsTest, AccelSettingsShowTimeReachesTheRunMeter)
         Tap(d.m_btnSave);
     });
     Tap(m_dash->m_btnRunTitle);
-    EXPECT_EQ(theApp.m_nAccelShowTime, 2500);
+    EXPECT_EQ(theApp.m_runSettings.nShowTime, 2500);
     EXPECT_EQ(IniValue("Accel"), "100,402,2500");
     // The next run that ends shows its results for that long.
     EXPECT_EQ(m_dash->m_trip.m_accel.m_nShowTime, 2500);

@@ -121,8 +121,8 @@ protected:
 
 TEST_F(VerstelDlgTest, TilesAfterStartUp)
 {
-    theApp.m_nAccelSpeed = 120;
-    theApp.m_nAccelDistance = 1000;
+    theApp.m_runSettings.nTargetSpeed = 120;
+    theApp.m_runSettings.nTargetDistance = 1000;
     ASSERT_TRUE(Open());
     struct Row
     {
@@ -236,9 +236,9 @@ TEST_F(VerstelDlgTest, StoredSpeedModeAtStartUp)
 TEST_F(VerstelDlgTest, StoredSettingsReachTheTripComputer)
 {
     theApp.m_dOdometerFactor = 2.0;
-    theApp.m_nAccelSpeed = 30;
-    theApp.m_nAccelDistance = 5;
-    theApp.m_nAccelShowTime = 1234;
+    theApp.m_runSettings.nTargetSpeed = 30;
+    theApp.m_runSettings.nTargetDistance = 5;
+    theApp.m_runSettings.nShowTime = 1234;
     ASSERT_TRUE(Open());
     const CTripComputer& trip = m_dlg->m_trip;
     EXPECT_EQ(trip.m_odometer1.m_dFactor, 2.0);
@@ -425,7 +425,7 @@ TEST_F(VerstelDlgTest, SentencesAfterAnRmcWaitForTheNextRmcOrTheEndOfTheHold)
     const std::string vtg = "held " + std::to_string(GPSDATA_VTG);
     const std::string rmc = "posted " + std::to_string(GPSDATA_RMC);
     // The reader's calls, made here so that no timer can run between them.
-    const auto post = [&](int kind) { d.PostGpsData(WM_GPSDATA, kind); };
+    const auto post = [&](int kind) { d.PostGpsData(kind); };
     const auto handOver = [&] { QCoreApplication::sendPostedEvents(&d, CGpsDataEvent::kType); };
 
     post(GPSDATA_RMC);
@@ -470,8 +470,8 @@ TEST_F(VerstelDlgTest, SpeedTileTakesTheColourOfSpeedControl)
         {"town above threshold 2", 1, "20.000", "37.0", kRed, 2},
         {"highway below both", 2, "20.000", "37.0", kGreen, 0},
     };
-    theApp.m_nCityLimit1 = 18;
-    theApp.m_nCityLimit2 = 37;
+    theApp.m_speedLimits.nCity1 = 18;
+    theApp.m_speedLimits.nCity2 = 37;
     int second = 10;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -499,8 +499,8 @@ TEST_F(VerstelDlgTest, SpeedTileTakesTheColourOfSpeedControl)
 TEST_F(VerstelDlgTest, WarningTimerPlaysTheSoundOfTheLevel)
 {
     theApp.m_nSpeedControl = 1;
-    theApp.m_nCityLimit1 = 18;
-    theApp.m_nCityLimit2 = 37;
+    theApp.m_speedLimits.nCity1 = 18;
+    theApp.m_speedLimits.nCity2 = 37;
     ASSERT_TRUE(Open());
     struct Row
     {
@@ -563,7 +563,7 @@ const std::vector<std::string>& RunSentences()
 
 TEST_F(VerstelDlgTest, FinishedRunShowsItsResultsAndClosesItself)
 {
-    theApp.m_nAccelShowTime = 1500;
+    theApp.m_runSettings.nShowTime = 1500;
     ASSERT_TRUE(Open());
     const auto& run = RunSentences();
     for (std::size_t i = 0; i + 1 < run.size(); ++i)
@@ -615,7 +615,7 @@ TEST_F(VerstelDlgTest, FinishedRunShowsItsResultsAndClosesItself)
 
 TEST_F(VerstelDlgTest, ShowTimeZeroOpensNoDialog)
 {
-    theApp.m_nAccelShowTime = 0;
+    theApp.m_runSettings.nShowTime = 0;
     ASSERT_TRUE(Open());
     bool opened = false;
     QTimer poll;
@@ -881,8 +881,8 @@ TEST_F(VerstelDlgTest, ResizeBeforeTheTilesExistChangesNothing)
 TEST_F(VerstelDlgTest, CloseStopsTimerAndReader)
 {
     theApp.m_nSpeedControl = 1;
-    theApp.m_nCityLimit1 = 18;
-    theApp.m_nCityLimit2 = 37;
+    theApp.m_speedLimits.nCity1 = 18;
+    theApp.m_speedLimits.nCity2 = 37;
     ASSERT_TRUE(Open());
     ASSERT_TRUE(Send(Rmc("120000", "20.000")));
     ASSERT_EQ(m_dlg->m_trip.m_speedControl.m_nWarnLevel, 2);

@@ -5,6 +5,8 @@ verstel_add_test(VerstelAppTest SOURCES VerstelAppTest.cpp LIBS verstel_app LABE
 verstel_add_test(RecorderSettingsTest SOURCES RecorderSettingsTest.cpp LIBS verstel_app verstel_start_options
   LABELS app)
 verstel_add_test(RunRecorderTest SOURCES RunRecorderTest.cpp LIBS verstel_app LABELS app)
+verstel_add_test(FixClockTest SOURCES FixClockTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(SpeedCurveTest SOURCES SpeedCurveTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(OdometerTest SOURCES OdometerTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(AccelMeterTest SOURCES AccelMeterTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(PreciseRunTimerTest SOURCES PreciseRunTimerTest.cpp LIBS verstel_trip LABELS trip)

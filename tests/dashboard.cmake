@@ -29,3 +29,5 @@ verstel_add_test(DriveRecorderProgramTest SOURCES DriveRecorderProgramTest.cpp Q
   LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
 target_compile_definitions(DriveRecorderProgramTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
 add_dependencies(DriveRecorderProgramTest verstel)
+# The coalescing of GPS notifications into paints, without a window.
+verstel_add_test(NotifyCoalescerTest SOURCES NotifyCoalescerTest.cpp LIBS verstel_dashboard LABELS dashboard)

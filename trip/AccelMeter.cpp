@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double kTicksPerSecond = 10000000.0;
-
 // Altitudes are whatever the receiver sent; their difference must not overflow.
 int AltitudeDifference(int altitude, int start)
 {
@@ -19,12 +17,6 @@ int AltitudeDifference(int altitude, int start)
 
 double CAccelMeter::Update(int altitude, double speed, SystemTime time)
 {
-    std::int64_t last = 0;
-    std::int64_t now = 0;
-    // A time that does not convert gives no step, like two fixes with the same time.
-    const bool nowValid = SystemTimeToFileTime(time, &now);
-    const std::int64_t dt = nowValid && SystemTimeToFileTime(m_stLastTime, &last) ? now - last : 0;
-
     m_odo.Update(speed, time);
     const COdometer::Step step = m_odo.LastStep();
     // A fix not later than the last one says nothing new: the meter keeps the last as its
@@ -36,17 +28,17 @@ double CAccelMeter::Update(int altitude, double speed, SystemTime time)
     // the gap arms nothing after it.
     if (step == COdometer::Step::Gap || step == COdometer::Step::Rebased) {
         m_nState = ACCEL_IDLE;
-        m_bWaitSpeed = 0;
-        m_bWaitDistance = 0;
+        m_bWaitSpeed = false;
+        m_bWaitDistance = false;
     }
     if (speed == 0.0) {
         m_odo.ResetDistance();
         m_nState = ACCEL_ARMED;
-        m_bWaitSpeed = 0;
-        m_bWaitDistance = 0;
+        m_bWaitSpeed = false;
+        m_bWaitDistance = false;
     }
     // A run cannot be timed from a start that is not a real time: wait for the next fix.
-    if (m_nState == ACCEL_ARMED && speed > 0.0 && nowValid)
+    if (m_nState == ACCEL_ARMED && speed > 0.0 && CFixClock::Ticks(time))
         StartRun(altitude, time);
     if (m_nState == ACCEL_RUNNING)
         TrackRun(altitude, speed, time);
@@ -57,8 +49,10 @@ double CAccelMeter::Update(int altitude, double speed, SystemTime time)
     m_llTimeToSpeed = std::min(m_llTimeToSpeed, kNoTime);
     m_llTimeToDistance = std::min(m_llTimeToDistance, kNoTime);
 
-    if (step == COdometer::Step::Trapezoid && m_stLastTime.wYear > 1900 && dt > 0)
-        m_dAccel = (speed - m_dLastSpeed) * 1000.0 / 3600.0 / static_cast<double>(dt) * kTicksPerSecond;
+    // The odometer's baseline is the last fix here too: its last step is this fix's interval.
+    if (step == COdometer::Step::Trapezoid)
+        m_dAccel = (speed - m_dLastSpeed) * 1000.0 / 3600.0 / static_cast<double>(m_odo.Clock().Interval())
+            * CFixClock::kTicksPerSecond;
     m_dLastSpeed = speed;
     m_stLastTime = time;
 
@@ -76,8 +70,8 @@ void CAccelMeter::StartRun(int altitude, SystemTime time)
     m_stRunStart = time;
     m_llElapsed = 0;
     m_nState = ACCEL_RUNNING;
-    m_bWaitSpeed = 1;
-    m_bWaitDistance = 1;
+    m_bWaitSpeed = true;
+    m_bWaitDistance = true;
     m_nStartAltitude = altitude;
     m_nAltMin = 0;
     m_nAltMax = 0;
@@ -88,30 +82,30 @@ void CAccelMeter::TrackRun(int altitude, double speed, SystemTime time)
     const int d = AltitudeDifference(altitude, m_nStartAltitude);
     m_nAltMax = std::max(m_nAltMax, d);
     m_nAltMin = std::min(m_nAltMin, d);
-    std::int64_t start = 0;
-    std::int64_t now = 0;
-    // With a time that does not convert the elapsed time stays at the last real fix.
+    // With a time that is not a real date the elapsed time stays at the last real fix.
     // Never backwards: fixes that are not later than the last do not reach here.
-    if (SystemTimeToFileTime(m_stRunStart, &start) && SystemTimeToFileTime(time, &now))
-        m_llElapsed = std::max(m_llElapsed, now - start);
-    if (m_dTargetSpeed <= speed && m_bWaitSpeed == 1) {
-        m_bWaitSpeed = 0;
+    const std::optional<std::int64_t> start = CFixClock::Ticks(m_stRunStart);
+    const std::optional<std::int64_t> now = CFixClock::Ticks(time);
+    if (start && now)
+        m_llElapsed = std::max(m_llElapsed, *now - *start);
+    if (m_dTargetSpeed <= speed && m_bWaitSpeed) {
+        m_bWaitSpeed = false;
         m_llTimeToSpeed = m_llElapsed;
     }
-    if (m_odo.m_dDistance * 1000.0 > m_dTargetDistance && m_bWaitDistance == 1) {
-        m_bWaitDistance = 0;
+    if (m_odo.m_dDistance * 1000.0 > m_dTargetDistance && m_bWaitDistance) {
+        m_bWaitDistance = false;
         m_llTimeToDistance = m_llElapsed;
     }
 }
 
 bool CAccelMeter::EndRunIfDone(AccelRunResults& results)
 {
-    if (m_bWaitSpeed != 0 || m_bWaitDistance != 0 || m_nState != ACCEL_RUNNING)
+    if (m_bWaitSpeed || m_bWaitDistance || m_nState != ACCEL_RUNNING)
         return false;
     m_nState = ACCEL_IDLE;
     // Taken before the 99.9 s limit, so a slow run shows its real time.
-    results.dTimeToSpeed = static_cast<double>(m_llTimeToSpeed) / kTicksPerSecond;
-    results.dTimeToDistance = static_cast<double>(m_llTimeToDistance) / kTicksPerSecond;
+    results.dTimeToSpeed = CFixClock::Seconds(m_llTimeToSpeed);
+    results.dTimeToDistance = CFixClock::Seconds(m_llTimeToDistance);
     results.nAltMin = m_nAltMin;
     results.nAltMax = m_nAltMax;
     results.nAutoCloseTime = m_nShowTime;

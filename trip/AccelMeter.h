@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // What the run results dialog shows when a run has ended.
 struct AccelRunResults
@@ -17,9 +18,9 @@ struct AccelRunResults
 
 // Acceleration between consecutive fixes, and standing-start runs: armed at a standstill,
 // started by the first moving fix, ended when the target speed and distance are both reached.
-// Fixes follow the baseline rules of COdometer: one not later than the last is ignored; a
-// gap longer than COdometer::kLongGap or a clock taken back gives no acceleration and ends
-// a run or an armed standstill without results.
+// Fixes step by the rule of CFixClock, through the meter's odometer: a held fix is ignored;
+// a gap or a clock that went back gives no acceleration and ends a run or an armed
+// standstill without results.
 class CAccelMeter
 {
 public:
@@ -52,8 +53,8 @@ public:
     std::int64_t m_llTimeToSpeed = kNoTime;
     std::int64_t m_llTimeToDistance = kNoTime;
     COdometer m_odo;
-    int m_bWaitSpeed = 0;
-    int m_bWaitDistance = 0;
+    bool m_bWaitSpeed = false;     // a run is waiting for its target speed
+    bool m_bWaitDistance = false;  // a run is waiting for its target distance
     int m_nState = ACCEL_IDLE;
     int m_nStartAltitude = 0;
     int m_nAltMin = 0;

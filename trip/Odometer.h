@@ -1,33 +1,26 @@
 #pragma once
 #include "platform/SystemTime.h"
+#include "trip/FixClock.h"
 #include "trip/GeoPoint.h"
 
-#include <cstdint>
 #include <optional>
 
 // Distance from GPS speed readings: the trapezoid between consecutive readings, scaled by
-// the calibration factor. Times come from the GPS, never from the computer's clock.
-//
-// The previous reading is the baseline of the next step. A reading whose time is not later
-// than the baseline (a repeated or backward second, a date that arrives after midnight's
-// time) adds nothing and leaves the baseline as it was, so a date that catches up a few
-// seconds later bridges the gap with one normal step. A clock that stays behind the baseline
-// for more than kLongGap of its own readings is taken as the new baseline, without a step.
-// A step longer than kLongGap (a lost fix in between) adds the great-circle distance between
-// the two readings' positions when both are known: the trapezoid of two speeds says nothing
-// about a long gap.
+// the calibration factor. Readings step by the rule of CFixClock: one held there adds nothing
+// and leaves the previous reading as the baseline. A step longer than CFixClock::kLongGap (a
+// lost fix in between) adds the great-circle distance between the two readings' positions
+// when both are known: the trapezoid of two speeds says nothing about a long gap.
 class COdometer
 {
 public:
     // What the last Update did with its reading.
     enum class Step {
         First,      // no step: no baseline, or a time that is not a real date; now the baseline
-        Trapezoid,  // a normal step of up to kLongGap
-        Gap,        // a step longer than kLongGap: great circle, or trapezoid without positions
-        Held,       // time not later than the baseline: nothing added, baseline kept
-        Rebased,    // behind the baseline for longer than kLongGap: the new baseline, no step
+        Trapezoid,  // a normal step of up to CFixClock::kLongGap
+        Gap,        // a longer step: great circle, or trapezoid without positions
+        Held,       // held by the fix clock: nothing added, baseline kept
+        Rebased,    // the fix clock went back: the new baseline, no step
     };
-    static constexpr std::int64_t kLongGap = 50000000;  // 5 s in 100-ns units
 
     explicit COdometer(double factor = 1.0)
         : m_dFactor(factor)
@@ -35,7 +28,7 @@ public:
 
     // Returns the distance in km. A time that is not a real date (month 0, day 0) adds no
     // step, before or after it, but is still stored as the previous reading. The position is
-    // used only for a step longer than kLongGap.
+    // used only for a step longer than CFixClock::kLongGap.
     double Update(double speed, SystemTime time, std::optional<GeoPoint> where = std::nullopt);
     // Back to "no previous reading"; the factor stays.
     void Reset();
@@ -48,12 +41,13 @@ public:
     double m_dDistance = 0.0;   // km
     double m_dLastSpeed = 0.0;  // km/h
     double m_dFactor;
-    SystemTime m_stLastTime;  // year 1900: no previous reading
+    SystemTime m_stLastTime;  // of the previous reading; SystemTime{} when there is none
+
+    // The clock the readings step by; its Interval is that of the last step.
+    const CFixClock& Clock() const { return m_clock; }
 
 private:
-    void TakeAsBaseline(double speed, SystemTime time, std::optional<GeoPoint> where);
-
+    CFixClock m_clock;
     std::optional<GeoPoint> m_lastWhere;
-    std::optional<std::int64_t> m_llBehindSince;  // earliest time of the readings behind the baseline
     Step m_nLastStep = Step::First;
 };

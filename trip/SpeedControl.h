@@ -1,17 +1,7 @@
 #pragma once
 #include "platform/ColorRef.h"
 #include "platform/TileColours.h"
-
-// The thresholds of the two modes that have them, and the sound switch of each threshold.
-struct SpeedLimits
-{
-    int nCity1 = 60;  // km/h
-    int nCity2 = 120;
-    int nRoute1 = 90;
-    int nRoute2 = 150;
-    int nSound1 = 1;  // only 1 is on
-    int nSound2 = 1;
-};
+#include "trip/SpeedLimits.h"
 
 // Speed-control modes and warnings: the mode and thresholds in force, the warning level, and
 // the face colour of the speed tile. The owner pushes the stored settings in and keeps them

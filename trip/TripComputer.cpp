@@ -1,10 +1,6 @@
 #include "trip/TripComputer.h"
 
-namespace {
-
-constexpr double kTicksPerSecond = 10000000.0;
-
-}  // namespace
+#include "trip/FixClock.h"
 
 CTripComputer::CTripComputer(ITripView* view)
     : m_pView(view)
@@ -43,14 +39,14 @@ void CTripComputer::OnRmc(double speed, SystemTime time, int altitude, bool vali
         m_dMinAccel = m_accel.m_dAccel;
         View().ShowMinAccel(m_dMinAccel);
     }
-    View().ShowRunTime(static_cast<double>(m_accel.m_llElapsed) / kTicksPerSecond);
-    const double toSpeed = static_cast<double>(m_accel.m_llTimeToSpeed) / kTicksPerSecond;
+    View().ShowRunTime(CFixClock::Seconds(m_accel.m_llElapsed));
+    const double toSpeed = CFixClock::Seconds(m_accel.m_llTimeToSpeed);
     // Times below zero cannot come from a run; they are never kept.
     if (toSpeed >= 0.0 && toSpeed < m_dBestSpeedRun) {
         m_dBestSpeedRun = toSpeed;
         View().ShowBestSpeedRun(m_dBestSpeedRun);
     }
-    const double toDistance = static_cast<double>(m_accel.m_llTimeToDistance) / kTicksPerSecond;
+    const double toDistance = CFixClock::Seconds(m_accel.m_llTimeToDistance);
     if (toDistance >= 0.0 && toDistance < m_dBestDistanceRun) {
         m_dBestDistanceRun = toDistance;
         View().ShowBestDistanceRun(m_dBestDistanceRun);

@@ -2,7 +2,8 @@
 #include "platform/ColorRef.h"
 
 // What the trip computer shows, one call per changed value, at the moment it changes.
-// The dashboard formats the values onto its tiles and repaints each one at once.
+// The view decides when to paint: the dashboard paints the tiles one fix changed together,
+// after the fix is handled, and a value changed outside a fix (a reset) at once.
 class ITripView
 {
 public:

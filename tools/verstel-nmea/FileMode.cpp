@@ -19,10 +19,7 @@ public:
         : m_receiver(receiver)
     {}
 
-    void PostGpsData(unsigned, int kind) override
-    {
-        std::printf("%s\n", ReceiverJson(m_receiver, kind).c_str());
-    }
+    void PostGpsData(int kind) override { std::printf("%s\n", ReceiverJson(m_receiver, kind).c_str()); }
 
 private:
     const CGpsReceiver& m_receiver;
@@ -40,7 +37,7 @@ int RunFileMode(const NmeaOptions& options)
     }
     CGpsReceiver receiver;
     CJsonPrinter printer(receiver);
-    receiver.SetNotifyTarget(&printer, WM_GPSDATA);
+    receiver.SetNotifyTarget(&printer);
     if (!feeder.Feed([&receiver](std::uint8_t byte) { receiver.HandleByte(byte); })) {
         std::fprintf(stderr, "verstel-nmea: read error\n");
         return 1;

@@ -4,6 +4,8 @@
 #include "RunPlot.h"
 #include "TripReplay.h"
 
+#include "trip/FixClock.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr double kTicksPerSecond = 10000000.0;
 constexpr int kModelSamples = 600;
 
 struct TimedFix
@@ -26,18 +27,17 @@ struct TimedFix
     double kmh;
 };
 
-// The valid fixes from the last fix at rest on, as the meter takes them: a fix not later
-// than the last one is left out.
+// The valid fixes from the last fix at rest on, as the meter takes them: by the fix clock, so a
+// held fix is left out.
 class CFixesSinceRest
 {
 public:
     void Add(const SystemTime& time, double kmh)
     {
-        TimedFix fix{0, time, kmh};
-        if (!SystemTimeToFileTime(time, &fix.ll) || (m_bHaveLast && fix.ll <= m_llLast))
+        const CFixClock::Step step = m_clock.Take(time);
+        if (step == CFixClock::Step::NoTime || step == CFixClock::Step::Held)
             return;
-        m_bHaveLast = true;
-        m_llLast = fix.ll;
+        const TimedFix fix{*m_clock.Baseline(), time, kmh};
         if (kmh == 0.0)
             m_fixes.clear();
         else if (m_fixes.empty())
@@ -48,8 +48,7 @@ public:
     std::vector<TimedFix> m_fixes;
 
 private:
-    std::int64_t m_llLast = 0;
-    bool m_bHaveLast = false;
+    CFixClock m_clock;
 };
 
 QString Utc(const SystemTime& t)
@@ -63,13 +62,13 @@ QString Utc(const SystemTime& t)
 RunPlotData Collect(const CTripReplay& replay, const std::vector<TimedFix>& fixes, const AccelRunResults& r,
                     int nRun)
 {
-    const CPreciseRunTimer& precise = replay.m_precise;
+    const CPreciseRunTimer& precise = replay.m_feed.m_precise;
     const std::int64_t rest = fixes.front().ll;
     std::int64_t meterStart = rest;
     SystemTimeToFileTime(replay.m_trip.m_accel.m_stRunStart, &meterStart);
     const bool model = precise.HasModel() && precise.RestTime() == rest && precise.ClockStart();
-    const double origin = model ? *precise.ClockStart() : (meterStart - rest) / kTicksPerSecond;
-    const auto since = [&](std::int64_t ll) { return (ll - rest) / kTicksPerSecond - origin; };
+    const double origin = model ? *precise.ClockStart() : CFixClock::Seconds(meterStart - rest);
+    const auto since = [&](std::int64_t ll) { return CFixClock::Seconds(ll - rest) - origin; };
 
     RunPlotData d;
     d.nRun = nRun;
@@ -136,7 +135,7 @@ int RunPlotMode(const NmeaOptions& options)
 
     CTripReplay replay(options.bRollout);
     // Every run the meter completes counts, also when Verstel.ini would show no results.
-    if (replay.m_settings.m_nAccelShowTime <= 0)
+    if (replay.m_settings.m_runSettings.nShowTime <= 0)
         replay.m_trip.SetRunShowTime(1);
     CFixesSinceRest since;
     int runs = 0;

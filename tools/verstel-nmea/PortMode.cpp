@@ -32,7 +32,7 @@ public:
         : m_start(start)
     {}
 
-    void PostGpsData(unsigned, int kind) override
+    void PostGpsData(int kind) override
     {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start);
         {
@@ -90,7 +90,7 @@ int RunPortMode(const NmeaOptions& options)
         queue.Quit();
     });
     receiver.SetSource(options.strGps);
-    receiver.Start(options.nPort, options.nBaud, &queue, WM_GPSDATA);
+    receiver.Start(options.nPort, options.nBaud, &queue);
 
     const auto printAll = [&queue, &receiver] {
         Posted posted{};

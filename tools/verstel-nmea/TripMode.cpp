@@ -97,7 +97,7 @@ int RunTripMode(const NmeaOptions& options)
     CTripComputer& trip = replay.m_trip;
     CShownValues shown(trip);
     trip.SetView(&shown);
-    const CPreciseRunTimer& precise = replay.m_precise;
+    const CPreciseRunTimer& precise = replay.m_feed.m_precise;
     trip.m_accel.m_onRunEnded = [&precise](const AccelRunResults& r) { PrintRun(r, precise.LastResults()); };
     const bool read = replay.Replay(options, [&](const GpsSnapshot& gps) {
         if (!options.bRuns)

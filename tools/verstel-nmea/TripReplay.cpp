@@ -2,7 +2,6 @@
 
 #include "ByteFeeder.h"
 
-#include "app/TripFix.h"
 #include "app/TripSettings.h"
 
 #include <cerrno>
@@ -16,7 +15,7 @@ namespace {
 class CNotifyQueue : public IGpsNotify
 {
 public:
-    void PostGpsData(unsigned, int kind) override { m_kinds.push_back(kind); }
+    void PostGpsData(int kind) override { m_kinds.push_back(kind); }
     std::deque<int> m_kinds;
 };
 
@@ -27,9 +26,7 @@ CTripReplay::CTripReplay(bool bRollout)
     PushTripSettings(m_settings, m_trip);
     m_trip.ResetOdometers();
     m_trip.m_speedControl.ApplySpeedMode(m_settings.m_nSpeedControl);
-    m_precise.m_dTargetSpeed = m_trip.m_accel.m_dTargetSpeed;
-    m_precise.m_dTargetDistance = m_trip.m_accel.m_dTargetDistance;
-    m_precise.m_bRollout = bRollout;
+    m_feed.m_precise.m_bRollout = bRollout;
 }
 
 bool CTripReplay::Replay(const NmeaOptions& options, const std::function<void(const GpsSnapshot&)>& onRmc)
@@ -42,14 +39,14 @@ bool CTripReplay::Replay(const NmeaOptions& options, const std::function<void(co
     }
     CGpsReceiver receiver;
     CNotifyQueue queue;
-    receiver.SetNotifyTarget(&queue, WM_GPSDATA);
+    receiver.SetNotifyTarget(&queue);
     const bool read = feeder.Feed([&](std::uint8_t byte) {
         receiver.HandleByte(byte);
         for (; !queue.m_kinds.empty(); queue.m_kinds.pop_front()) {
             if (queue.m_kinds.front() != GPSDATA_RMC)
                 continue;
             const GpsSnapshot gps = receiver.Snapshot();
-            FeedTripRmc(m_trip, m_precise, gps);
+            m_feed.Feed(gps);
             onRmc(gps);
         }
     });

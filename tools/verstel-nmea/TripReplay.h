@@ -1,16 +1,17 @@
 #pragma once
 #include "NmeaOptions.h"
 
+#include "app/RmcFeed.h"
 #include "app/VerstelApp.h"
 #include "gps/GpsReceiver.h"
-#include "trip/PreciseRunTimer.h"
 #include "trip/TripComputer.h"
 
 #include <functional>
 
 // A log as the dashboard would live through it, for verstel-nmea --trip and --plot-run: every
-// byte through the GPS reader, every RMC through CPreciseRunTimer (valid fixes only) and then
-// the dashboard's trip steps, with the settings of Verstel.ini in the current directory.
+// byte through the GPS reader, every RMC through the dashboard's CRmcFeed (the precise run timer
+// on valid fixes, then the trip computer), with the settings of Verstel.ini in the current
+// directory.
 class CTripReplay
 {
 public:
@@ -22,5 +23,5 @@ public:
 
     const CVerstelApp m_settings;
     CTripComputer m_trip;
-    CPreciseRunTimer m_precise;
+    CRmcFeed m_feed{m_trip};
 };

@@ -166,11 +166,8 @@ bool CShots::WriteFullScreen()
         keypad.hide();
         const SharedFonts fonts = MakeSharedFonts();
         CSetSpeedDlg speed(fonts);
-        speed.m_nCity1 = theApp.m_nCityLimit1;
-        speed.m_nCity2 = theApp.m_nCityLimit2;
-        speed.m_nRoute1 = theApp.m_nRouteLimit1;
-        speed.m_nRoute2 = theApp.m_nRouteLimit2;
-        speed.m_nSoundOn2 = 0;
+        speed.m_limits = theApp.m_speedLimits;
+        speed.m_limits.nSound2 = 0;
         speed.OnInitDialog();
         speed.show();
         return SaveScreen(prefix + QStringLiteral("speed-settings.png"));
@@ -251,11 +248,8 @@ bool CShots::WriteDialogs()
 
     const SharedFonts fonts = MakeSharedFonts();
     CSetSpeedDlg speed(fonts);
-    speed.m_nCity1 = theApp.m_nCityLimit1;
-    speed.m_nCity2 = theApp.m_nCityLimit2;
-    speed.m_nRoute1 = theApp.m_nRouteLimit1;
-    speed.m_nRoute2 = theApp.m_nRouteLimit2;
-    speed.m_nSoundOn2 = 0;
+    speed.m_limits = theApp.m_speedLimits;
+    speed.m_limits.nSound2 = 0;
     speed.OnInitDialog();
     if (!Save(speed, QStringLiteral("speed-settings.png")))
         return false;

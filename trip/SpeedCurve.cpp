@@ -1,0 +1,204 @@
+#include "trip/SpeedCurve.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kKmhPerMs = 3.6;
+
+struct Point
+{
+    double t;
+    double v;
+};
+
+// The parabola through three points, as coefficients of (t - origin).
+void FitParabola(Point a, Point b, Point c, double origin, double* c0, double* c1, double* c2)
+{
+    const double f1 = (b.v - a.v) / (b.t - a.t);
+    const double f2 = ((c.v - b.v) / (c.t - b.t) - f1) / (c.t - a.t);
+    const double da = origin - a.t;
+    const double db = origin - b.t;
+    *c0 = a.v + f1 * da + f2 * da * db;
+    *c1 = f1 + f2 * (da + db);
+    *c2 = f2;
+}
+
+// The first moment in [lo, hi] where f reaches 0, f(lo) < 0 <= f(hi).
+template <class F> double Bisect(double lo, double hi, F f)
+{
+    for (int i = 0; i < 200 && hi - lo > 1e-12; ++i) {
+        const double mid = (lo + hi) / 2;
+        (f(mid) >= 0 ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+}  // namespace
+
+double CSpeedCurve::Piece::Speed(double t) const
+{
+    const double x = t - origin;
+    return c[0] + (c[1] + (c[2] + c[3] * x) * x) * x;
+}
+
+double CSpeedCurve::Piece::Distance(double t) const
+{
+    const auto integral
+        = [this](double x) { return (c[0] + (c[1] / 2 + (c[2] / 3 + c[3] / 4 * x) * x) * x) * x; };
+    return (integral(t - origin) - integral(t0 - origin)) / kKmhPerMs;
+}
+
+void CSpeedCurve::Add(double t, double kmh)
+{
+    m_samples.push_back({t, kmh});
+    const std::size_t n = m_samples.size();
+    if (n < 2)
+        return;
+    // Piece k rests on fixes k - 1 to k + 2, the one leaving rest on fixes 0 to 4: only the
+    // last few can change with a new fix.
+    const std::size_t first = n <= 5 ? 0 : n - 4;
+    m_pieces.resize(n - 1);
+    for (std::size_t k = first; k + 1 < n; ++k)
+        m_pieces[k] = k == 0 && StartsFromRest() ? LeavingRest() : Between(k);
+    m_covered.resize(n);
+    m_covered[0] = 0.0;
+    for (std::size_t k = first; k + 1 < n; ++k)
+        m_covered[k + 1] = m_covered[k] + m_pieces[k].Distance(m_pieces[k].t1);
+}
+
+void CSpeedCurve::Clear()
+{
+    m_samples.clear();
+    m_pieces.clear();
+    m_covered.clear();
+}
+
+CSpeedCurve::Piece CSpeedCurve::LeavingRest() const
+{
+    // The polynomial through the first moving fixes (up to four: a cubic), as coefficients
+    // of (t - t1), from Newton's divided differences.
+    const std::size_t n = std::min<std::size_t>(4, m_samples.size() - 1);
+    const double t1 = m_samples[1].t;
+    double dd[4];
+    for (std::size_t i = 0; i < n; ++i)
+        dd[i] = m_samples[1 + i].v;
+    for (std::size_t j = 1; j < n; ++j)
+        for (std::size_t i = n - 1; i >= j; --i)
+            dd[i] = (dd[i] - dd[i - 1]) / (m_samples[1 + i].t - m_samples[1 + i - j].t);
+    // Horner on the Newton form, shifting the basis (t - t_k) to (t - t1) one factor at a time.
+    double c[4] = {0.0, 0.0, 0.0, 0.0};
+    for (std::size_t i = n; i-- > 0;) {
+        // c := c * (t - t_i) + dd[i], with t - t_i = x + (t1 - t_i).
+        const double shift = t1 - m_samples[1 + i].t;
+        double next[4] = {0.0, 0.0, 0.0, 0.0};
+        for (std::size_t k = 0; k < 4; ++k) {
+            next[k] += c[k] * shift;
+            if (k + 1 < 4)
+                next[k + 1] += c[k];
+        }
+        next[0] += dd[i];
+        std::copy(next, next + 4, c);
+    }
+    Piece p{m_samples[0].t, t1, t1, {c[0], c[1], c[2], c[3]}};
+    // Back from the first moving fix to where the curve comes down to 0: the start.
+    constexpr int kSteps = 1000;
+    const double span = t1 - m_samples[0].t;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = t1 - span * i / kSteps;
+        if (p.Speed(t) <= 0.0) {
+            p.t0 = Bisect(t, t1, [&](double u) { return p.Speed(u); });
+            return p;
+        }
+    }
+    // Still moving at the fix at rest: even acceleration from that fix.
+    return Piece{m_samples[0].t, t1, m_samples[0].t, {0.0, m_samples[1].v / span, 0.0, 0.0}};
+}
+
+CSpeedCurve::Piece CSpeedCurve::Between(std::size_t k) const
+{
+    const Sample& a = m_samples[k];
+    const Sample& b = m_samples[k + 1];
+    Piece line{a.t, b.t, a.t, {a.v, (b.v - a.v) / (b.t - a.t), 0.0, 0.0}};
+    // The third fix: the one before, unless that is none or the fix at rest the curve leaves;
+    // then the one after.
+    const Sample* c = nullptr;
+    if (k >= (StartsFromRest() ? 2u : 1u))
+        c = &m_samples[k - 1];
+    else if (k + 2 < m_samples.size())
+        c = &m_samples[k + 2];
+    else
+        return line;
+    Piece q{a.t, b.t, a.t, {0.0, 0.0, 0.0, 0.0}};
+    FitParabola({a.t, a.v}, {b.t, b.v}, {c->t, c->v}, a.t, &q.c[0], &q.c[1], &q.c[2]);
+    // A parabola with its vertex inside the interval leaves the band between the two speeds.
+    if (q.c[2] != 0.0) {
+        const double vertex = -q.c[1] / (2 * q.c[2]);
+        if (vertex > 0.0 && vertex < b.t - a.t)
+            return line;
+    }
+    return q;
+}
+
+double CSpeedCurve::Start() const
+{
+    return m_pieces.empty() ? (m_samples.empty() ? 0.0 : m_samples[0].t) : m_pieces[0].t0;
+}
+
+std::size_t CSpeedCurve::PieceAt(double t) const
+{
+    // The interval from fix k to k + 1 that holds t, for Start() <= t < the last fix.
+    const auto after = std::upper_bound(m_samples.begin() + 1, m_samples.end(), t,
+                                        [](double x, const Sample& s) { return x < s.t; });
+    return static_cast<std::size_t>(after - m_samples.begin()) - 1;
+}
+
+double CSpeedCurve::SpeedAt(double t) const
+{
+    if (m_samples.empty())
+        return 0.0;
+    if (!HasCurve() || t < Start())
+        return m_samples.front().v;
+    if (t >= m_samples.back().t)
+        return m_samples.back().v;
+    return m_pieces[PieceAt(t)].Speed(t);
+}
+
+double CSpeedCurve::DistanceAt(double t) const
+{
+    if (!HasCurve())
+        return 0.0;
+    if (t < Start())
+        return (t - Start()) * m_samples.front().v / kKmhPerMs;
+    if (t >= m_samples.back().t)
+        return m_covered.back() + (t - m_samples.back().t) * m_samples.back().v / kKmhPerMs;
+    const std::size_t k = PieceAt(t);
+    return m_covered[k] + m_pieces[k].Distance(t);
+}
+
+std::optional<double> CSpeedCurve::TimeAtSpeed(double kmh, Direction direction, double from) const
+{
+    // Below 0 when the speed has not reached kmh yet.
+    const auto beyond = [&](double v) { return direction == Direction::Rising ? v - kmh : kmh - v; };
+    for (std::size_t k = 0; k < m_pieces.size(); ++k) {
+        const Piece& p = m_pieces[k];
+        if (p.t1 < from || beyond(m_samples[k + 1].v) < 0)
+            continue;
+        const double lo = std::max(p.t0, from);
+        if (beyond(p.Speed(lo)) >= 0)
+            return lo;
+        return Bisect(lo, p.t1, [&](double t) { return beyond(p.Speed(t)); });
+    }
+    return std::nullopt;
+}
+
+std::optional<double> CSpeedCurve::TimeAtDistance(double metres) const
+{
+    for (std::size_t k = 0; k < m_pieces.size(); ++k) {
+        if (m_covered[k + 1] < metres)
+            continue;
+        const Piece& p = m_pieces[k];
+        return Bisect(p.t0, p.t1, [&](double t) { return m_covered[k] + p.Distance(t) - metres; });
+    }
+    return std::nullopt;
+}
