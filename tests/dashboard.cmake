@@ -31,3 +31,9 @@ target_compile_definitions(DriveRecorderProgramTest PRIVATE VERSTEL_PATH="$<TARG
 add_dependencies(DriveRecorderProgramTest verstel)
 # The coalescing of GPS notifications into paints, without a window.
 verstel_add_test(NotifyCoalescerTest SOURCES NotifyCoalescerTest.cpp LIBS verstel_dashboard LABELS dashboard)
+# The trip values of the real verstel across clean stops, taps (on Xvfb, skipped without it) and
+# SIGKILLs.
+verstel_add_test(TripStateProgramTest SOURCES TripStateProgramTest.cpp QtTestEnvironment.cpp XvfbDisplay.cpp
+  LIBS verstel_gps_test_support verstel_trip Qt6::Widgets LABELS dashboard)
+target_compile_definitions(TripStateProgramTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
+add_dependencies(TripStateProgramTest verstel)
