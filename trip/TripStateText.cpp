@@ -52,6 +52,11 @@ std::string ReadNumber(std::string_view text, double lo, double hi, double& out)
     return {};
 }
 
+std::string ReadDistance(std::string_view text, double& out)
+{
+    return ReadNumber(text, 0.0, kMaxKeptDistanceKm, out);
+}
+
 std::string ReadInt(std::string_view text, int& out)
 {
     int value = 0;
@@ -126,13 +131,13 @@ struct Field
 constexpr std::array<Field, 12> kFields = {{
     {"odometer1_km",
      [](const TripRecord& r) { return Number(r.odometerKm[0]); },
-     [](std::string_view v, TripRecord& r) { return ReadNumber(v, 0.0, kMaxKeptDistanceKm, r.odometerKm[0]); }},
+     [](std::string_view v, TripRecord& r) { return ReadDistance(v, r.odometerKm[0]); }},
     {"odometer2_km",
      [](const TripRecord& r) { return Number(r.odometerKm[1]); },
-     [](std::string_view v, TripRecord& r) { return ReadNumber(v, 0.0, kMaxKeptDistanceKm, r.odometerKm[1]); }},
+     [](std::string_view v, TripRecord& r) { return ReadDistance(v, r.odometerKm[1]); }},
     {"odometer3_km",
      [](const TripRecord& r) { return Number(r.odometerKm[2]); },
-     [](std::string_view v, TripRecord& r) { return ReadNumber(v, 0.0, kMaxKeptDistanceKm, r.odometerKm[2]); }},
+     [](std::string_view v, TripRecord& r) { return ReadDistance(v, r.odometerKm[2]); }},
     {"max_speed_kmh",
      [](const TripRecord& r) { return Number(r.dMaxSpeed); },
      [](std::string_view v, TripRecord& r) { return ReadNumber(v, 0.0, kMaxKeptSpeedKmh, r.dMaxSpeed); }},
@@ -164,8 +169,9 @@ constexpr std::array<Field, 12> kFields = {{
     {"last_fix_utc",
      [](const TripRecord& r) {
          std::int64_t ticks = 0;
-         return r.stLastFix.wYear > 1900 && r.stLastFix.wYear <= 9999 && SystemTimeToFileTime(r.stLastFix, &ticks)
-             ? Iso8601Utc(r.stLastFix) : std::string("none"); },
+         const bool known = r.stLastFix.wYear > 1900 && r.stLastFix.wYear <= 9999;
+         return known && SystemTimeToFileTime(r.stLastFix, &ticks) ? Iso8601Utc(r.stLastFix)
+                                                                    : std::string("none"); },
      [](std::string_view v, TripRecord& r) { return ReadTime(v, r.stLastFix); }},
 }};
 // clang-format on
