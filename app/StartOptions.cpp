@@ -36,6 +36,21 @@ std::string Spelled(const QStringList& arguments, const QString& name)
     return "--" + name.toStdString();
 }
 
+// The value Qt's parser took for an option that needs one: the next word, even when that is the
+// next option ("--gps --quit-after 1"). No device, directory or file of ours starts with "--".
+bool TookAnOption(const QCommandLineParser& parser, const QCommandLineOption& option, const char* what,
+                  std::string& error)
+{
+    if (!parser.isSet(option))
+        return false;
+    const QString value = parser.values(option).constLast();
+    if (!value.startsWith(QLatin1String("--")))
+        return false;
+    error = "--" + option.names().constFirst().toStdString() + " is missing its value (" + what
+        + "): " + value.toStdString() + " is an option";
+    return true;
+}
+
 }  // namespace
 
 ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& options, std::string& error)
@@ -61,6 +76,11 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
                                   : "unknown option: " + Spelled(arguments, unknown.first());
         return ParseResult::Error;
     }
+    if (TookAnOption(parser, gps, "a device path, gpsd or gpsd:HOST:PORT", error)
+        || TookAnOption(parser, logDir, "a directory", error)
+        || TookAnOption(parser, screenshot, "a file", error)
+        || TookAnOption(parser, quitAfter, "a number of seconds", error))
+        return ParseResult::Error;
     if (!parser.positionalArguments().isEmpty()) {
         error = "unexpected argument: " + parser.positionalArguments().first().toStdString();
         return ParseResult::Error;
@@ -141,7 +161,8 @@ std::string StartUsage()
            "Options take their value as the next word or after '=' (--quit-after=20).\n"
            "Qt's own options reach Qt: -platform NAME, -display DISPLAY (X11),\n"
            "-geometry WxH+X+Y (X11), -qwindowgeometry WxH+X+Y, -style NAME, ...\n"
+           "SIGTERM, SIGINT and SIGHUP close the dashboard as its close box does.\n"
            "\n"
-           "Exit status: 0 the dashboard was closed, 1 the screenshot could not be written,\n"
-           "2 usage error.\n";
+           "Exit status: 0 the dashboard was closed, 1 the screenshot could not be written or\n"
+           "there is no display, 2 usage error.\n";
 }

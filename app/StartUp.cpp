@@ -1,8 +1,9 @@
 #include "app/StartUp.h"
 
-#include "app/DriveRecorder.h"
+#include "recorder/DriveRecorder.h"
 #include "app/FullScreen.h"
 #include "app/ScreenAwake.h"
+#include "app/StopSignals.h"
 #include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
 
@@ -40,6 +41,13 @@ void CloseDashboard(CVerstelDlg& dashboard)
 
 int InitInstance(const StartOptions& options)
 {
+    // Set up before the recorder opens its log: from here on SIGTERM, SIGINT and SIGHUP end the
+    // program as closing the window does, once its event loop runs.
+    CVerstelDlg* running = nullptr;
+    const CStopSignals stopSignals([&running] {
+        if (running != nullptr)
+            CloseDashboard(*running);
+    });
     // Kept by the receiver across the GPS dialog's restarts: the dialog changes the baud rate.
     theApp.m_gps.SetSource(options.strGps);
     // Made before the dashboard and gone after it: the link is stopped before its log closes.
@@ -47,6 +55,7 @@ int InitInstance(const StartOptions& options)
                             theApp.m_gps, CDriveRecorder::UtcNow());
     theApp.m_pRunRecorder = recorder.Runs();
     CVerstelDlg dashboard;
+    running = &dashboard;
     // A touch panel in full screen has no use for the pointer.
     if (options.bHideCursor || (options.bFullScreen && HasTouchScreen()))
         QGuiApplication::setOverrideCursor(Qt::BlankCursor);
@@ -68,6 +77,7 @@ int InitInstance(const StartOptions& options)
     }
     if (options.bPrintTiles)
         PrintTiles(dashboard);
+    running = nullptr;
     theApp.m_pRunRecorder = nullptr;
     return status;
 }

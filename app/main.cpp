@@ -1,3 +1,4 @@
+#include "app/DisplayCheck.h"
 #include "app/FullScreen.h"
 #include "app/StartOptions.h"
 #include "app/StartUp.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -57,6 +59,13 @@ int main(int argc, char** argv)
     if (raw == ParseResult::Error && !MayHoldQtOptions(argc, argv))
         return UsageError(error);
 
+    if (const std::string missing
+        = MissingDisplay(argc, argv, [](const char* name) { return std::getenv(name); });
+        !missing.empty()) {
+        std::fputs(NoDisplayLine(missing).c_str(), stderr);
+        return 1;
+    }
+
     // Each fix repaints a few small parts of the window. Through X shared memory, Qt waits for
     // an X round trip before painting again over what it last put there, once per fix; sent
     // plainly, the small parts cost less than that wait (measured on Xvfb at 10 fixes a second).
@@ -68,7 +77,11 @@ int main(int argc, char** argv)
     // scaled for the screen, from the untouched originals.
     int firstArgc = argc;
     std::vector<char*> firstArgv(argv, argv + argc + 1);
-    auto app = std::make_unique<QApplication>(firstArgc, firstArgv.data());
+    std::unique_ptr<QApplication> app;
+    {
+        const CDisplayStartGuard guard;
+        app = std::make_unique<QApplication>(firstArgc, firstArgv.data());
+    }
     options = StartOptions();
     if (ParseStartOptions(QCoreApplication::arguments(), options, error) != ParseResult::Ok)
         return UsageError(error);

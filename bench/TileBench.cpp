@@ -49,7 +49,7 @@ void BM_RenderFourLooks(benchmark::State& state)
     for (auto _ : state) {
         t.tile.SetTextLine(4, QString::number(++value % 200) + QStringLiteral(".0"), &t.fonts.m_lfTimes32);
         t.tile.RenderLooks();
-        benchmark::DoNotOptimize(t.tile.m_bmpDisabled.constBits());
+        benchmark::DoNotOptimize(t.tile.LookPicture(CUniButton::Look::Disabled).constBits());
     }
 }
 BENCHMARK(BM_RenderFourLooks)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,11 @@
 #include "dashboard/VerstelDlg.h"
 
 #include "app/FixPosition.h"
-#include "app/RunRecorder.h"
+#include "recorder/RunRecorder.h"
 #include "app/TripSettings.h"
 #include "app/VerstelApp.h"
 #include "dashboard/DashboardTiles.h"
+#include "dashboard/StaleSpeedLook.h"
 #include "dialogs/InfoAccelDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "gps/FormatCoord.h"
@@ -203,6 +204,7 @@ bool CVerstelDlg::ShowNotification(int kind)
     // The reader may be storing the next sentence: one line's status and values, together.
     const GpsSnapshot gps = theApp.m_gps.Snapshot();
     const GpsFix& fix = gps.fix;
+    ShowFeedState(gps.bStale);
     if (rmc) {
         FeedCalibration(gps);
         m_feed.Feed(gps);
@@ -232,7 +234,7 @@ void CVerstelDlg::RedrawIfChanged(CUniButton& tile)
         tile.RedrawIfChanged();
         return;
     }
-    if (tile.TakeLookChange()
+    if (tile.HoldChange()
         && std::find(m_changedTiles.begin(), m_changedTiles.end(), &tile) == m_changedTiles.end())
         m_changedTiles.push_back(&tile);
 }
@@ -241,7 +243,7 @@ void CVerstelDlg::PaintChangedTiles()
 {
     CUniButton* last = nullptr;
     for (CUniButton* tile : m_changedTiles) {
-        if (!tile->RedrawChange().isEmpty())
+        if (tile->RedrawIfChanged())
             last = tile;
     }
     m_changedTiles.clear();
@@ -283,7 +285,18 @@ void CVerstelDlg::ShowSpeed(double kmh, COLORREF face)
     // The caption marks the tile for re-rendering; the colours take effect with it.
     m_btnSpeed.SetCaption(FormatNumber("%.1f", kmh), &theApp.m_fonts.m_lfTimes44);
     m_btnSpeed.SetFaceColours(face);
+    m_clrSpeedFace = face;
+    if (m_bFeedStale)
+        ApplyStaleSpeedLook(m_btnSpeed);
     RedrawIfChanged(m_btnSpeed);
+}
+
+void CVerstelDlg::ShowFeedState(bool bStale)
+{
+    if (bStale == m_bFeedStale)
+        return;
+    m_bFeedStale = bStale;
+    ShowSpeed(m_trip.m_dSpeed, m_clrSpeedFace);
 }
 
 void CVerstelDlg::ShowMaxSpeed(double kmh)

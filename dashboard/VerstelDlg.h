@@ -117,6 +117,10 @@ public:
     CUniButton m_btnOdo2;
     CUniButton m_btnOdo3;
 
+    // The receiver's feed was stale at the last notification: the speed tile shows it.
+    bool m_bFeedStale = false;
+    COLORREF m_clrSpeedFace = CSpeedControl::kColourOff;  // the face of the last ShowSpeed
+
     // The odometer calibration dialog while it is open; it gets every RMC fix first.
     CSetOdomDlg* m_pOdomDlg = nullptr;
     int m_nTimerId = 0;  // the warning timer
@@ -133,6 +137,8 @@ private:
     void ShowSpeedMode(const char* modeText);
     void ShowPosition(const char* latitude, const char* longitude, double course);
     void ShowStatus(const char* status);
+    // The speed tile's look for a stale or a live feed, when the feed changed from one to the other.
+    void ShowFeedState(bool bStale);
     void ShowRunResults(const AccelRunResults& results);
     // Puts the run targets in force on their tiles' first lines.
     void ShowRunTargets();

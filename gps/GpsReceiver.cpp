@@ -93,6 +93,7 @@ void CGpsReceiver::Start(int port, int baud, IGpsNotify* notify)
     m_nBaud = baud;
     m_hWndNotify = notify;
     m_strLastFailure.clear();
+    m_watchdog.Restart(CFeedWatchdog::Clock::now());
     if (m_strSource.empty())
         PinLocalLink();
     // Set before the thread exists, so that a Stop right after Start cannot be undone.
@@ -126,14 +127,19 @@ void CGpsReceiver::SetNotifyTarget(IGpsNotify* notify)
 int CGpsReceiver::ReadLoop()
 {
     IGpsSource& source = ActiveSource();
+    // Only a gpsd connection stays open while the receiver behind it is gone; a serial port
+    // that falls silent stays open, its feed merely stale.
+    const bool watchLink = &source == &m_gpsd;
     while (m_bRunning) {
         if (!source.IsOpen()) {
             RunOpeningCycle();
             continue;
         }
         std::size_t count = 0;
-        switch (source.Read(m_readBuffer, sizeof m_readBuffer, &count)) {
+        const int waitMs = m_watchdog.WaitMs(CFeedWatchdog::Clock::now(), m_bStale, watchLink);
+        switch (source.Read(m_readBuffer, sizeof m_readBuffer, &count, waitMs)) {
         case IGpsSource::ReadResult::Byte:
+            m_watchdog.OnLinkActive(CFeedWatchdog::Clock::now());
             // The same line assembly as for a byte at a time; a Stop ends the chunk early.
             for (std::size_t i = 0; i < count && m_bRunning; ++i)
                 HandleByte(m_readBuffer[i]);
@@ -150,21 +156,37 @@ int CGpsReceiver::ReadLoop()
         case IGpsSource::ReadResult::NoByte:
         case IGpsSource::ReadResult::Interrupted: break;
         }
+        WatchFeed(source, watchLink);
     }
     if (m_pByteSink != nullptr)
         m_pByteSink->Flush();
     return 0;
 }
 
+void CGpsReceiver::WatchFeed(IGpsSource& source, bool bWatchLink)
+{
+    if (!m_bRunning || !source.IsOpen())
+        return;  // the opening cycle reports from now on
+    const auto now = CFeedWatchdog::Clock::now();
+    if (!m_bStale && m_watchdog.IsStale(now))
+        SetStatus(kWaiting, true);
+    if (bWatchLink && m_watchdog.IsLinkSilent(now)) {
+        m_gpsd.CloseSilent(CFeedWatchdog::kLinkSilentAfter);
+        ReportFailure(m_gpsd.Failure());
+        if (m_pByteSink != nullptr)
+            m_pByteSink->Flush();
+    }
+}
+
 void CGpsReceiver::RunOpeningCycle()
 {
     while (m_bRunning && !ActiveSource().IsOpen()) {
-        SetStatus(kOpenError);
+        SetStatus(kOpenError, true);
         if (!WaitRetryPeriod())
             return;
         if (Open() == 0) {
-            m_strLastFailure.clear();
-            SetStatus(kWaiting);
+            m_watchdog.OnLinkActive(CFeedWatchdog::Clock::now());
+            SetStatus(kWaiting, true);
         } else if (m_bRunning)
             ReportFailure(ActiveSource().Failure());
     }
@@ -192,11 +214,13 @@ bool CGpsReceiver::WaitRetryPeriod()
     return !m_wake.wait_until(lock, deadline, [this] { return !m_bRunning; });
 }
 
-void CGpsReceiver::SetStatus(const char* text)
+void CGpsReceiver::SetStatus(const char* text, bool bNoteStale)
 {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         StoreStatus(text, std::strlen(text));
+        if (bNoteStale && m_watchdog.IsStale(CFeedWatchdog::Clock::now()))
+            m_bStale = true;
     }
     Post(GPSDATA_STATUS);
 }
@@ -217,6 +241,7 @@ GpsSnapshot CGpsReceiver::Snapshot() const
     std::memcpy(snapshot.szStatus, m_szStatus, sizeof snapshot.szStatus);
     snapshot.fix = m_fix;
     snapshot.bRmcValid = m_bRmcValid;
+    snapshot.bStale = m_bStale;
     return snapshot;
 }
 
@@ -260,6 +285,7 @@ void CGpsReceiver::RejectLine()
 void CGpsReceiver::CompleteLine()
 {
     int kind = GPSDATA_STATUS;
+    bool accepted = false;
     {
         // A line's status and its values are stored under one lock, so that a reader never
         // pairs this line's status with the previous line's values.
@@ -272,7 +298,13 @@ void CGpsReceiver::CompleteLine()
             // Set before decoding: every accepted sentence, known or not, becomes the status.
             StoreStatus(m_szLine, m_nLineLength - 1);
             kind = DecodeLine();
+            m_bStale = false;
+            accepted = true;
         }
+    }
+    if (accepted) {
+        m_watchdog.OnSentence(CFeedWatchdog::Clock::now());
+        m_strLastFailure.clear();
     }
     ClearLine();
     Post(kind);

@@ -1,5 +1,6 @@
 #pragma once
 #include "gps/ByteSink.h"
+#include "gps/FeedWatchdog.h"
 #include "gps/FormatCoord.h"
 #include "gps/GpsFix.h"
 #include "gps/GpsNotify.h"
@@ -29,11 +30,18 @@ struct GpsSnapshot
     char szStatus[kGpsStatusSize] = {};  // Windows-1251, zero-terminated
     GpsFix fix;
     bool bRmcValid = false;  // the last RMC had status 'A'; false before the first RMC
+    // No line has passed the checksum test for CFeedWatchdog::kStaleAfter while the reader ran
+    // (the receiver stopped, or the link is lost): the fix is not live. The next accepted line
+    // clears it.
+    bool bStale = false;
 };
 
 // The link to the GPS receiver: a reader thread that assembles NMEA lines from the
 // serial port (or gpsd), checks and decodes them into m_fix, keeps a status text and notifies
-// per line.
+// per line. A feed that goes quiet is noticed (CFeedWatchdog): after kStaleAfter without an
+// accepted line the snapshot is stale and, with the source open, the status is the waiting
+// text again; a gpsd connection without sentences for kLinkSilentAfter is closed and opened
+// anew like a lost device.
 class CGpsReceiver
 {
 public:
@@ -86,12 +94,15 @@ public:
 private:
     int ReadLoop();
     void RunOpeningCycle();
+    // After each wait for bytes: marks the feed stale when it is due and gives up a silent gpsd.
+    void WatchFeed(IGpsSource& source, bool bWatchLink);
     void ReportFailure(const std::string& failure);
     IGpsSource& ActiveSource();
     const IGpsSource& ActiveSource() const;
     void PinLocalLink();
     bool WaitRetryPeriod();
-    void SetStatus(const char* text);
+    // bNoteStale: the feed also becomes stale now if the watchdog says it is due.
+    void SetStatus(const char* text, bool bNoteStale = false);
     void StoreStatus(const char* text, std::size_t length);
     void Post(int kind);
 
@@ -108,13 +119,15 @@ private:
     int ApplyRMC(const RmcUpdate& rmc);
     int ApplyVTG(const VtgUpdate& vtg);
 
-    // Guards m_szStatus, m_fix and m_bRmcValid: the reader holds it while it stores a line's status and
-    // values, Snapshot while it copies them.
+    // Guards m_szStatus, m_fix, m_bRmcValid and m_bStale: the reader holds it while it stores a
+    // line's status and values, Snapshot while it copies them.
     mutable std::mutex m_lock;
 
     char m_szStatus[kGpsStatusSize] = {};  // Windows-1251, at most 79 characters
     GpsFix m_fix;
     bool m_bRmcValid = false;          // guarded by m_lock like m_fix
+    bool m_bStale = false;             // written by the reader under m_lock; see GpsSnapshot
+    CFeedWatchdog m_watchdog;          // reader thread only
     char m_szLine[kMaxLine + 1] = {};  // the line being assembled (reader thread only)
     CSerialPort m_hPort;               // closed when !IsOpen()
     CGpsdLink m_gpsd;                  // the source instead of m_hPort when m_strSource names gpsd
@@ -124,7 +137,9 @@ private:
     std::string m_strPinnedLink;
     std::function<void(const std::string&)> m_report;
     IByteSink* m_pByteSink = nullptr;
-    std::string m_strLastFailure;  // reader thread: the failure last reported; empty once open
+    // Reader thread: the failure last reported; empty once a line passes the checksum test, so
+    // that a link that opens but brings nothing is not reported anew at every reconnection.
+    std::string m_strLastFailure;
     int m_nPort = 1;
     int m_nBaud = 4800;
     IGpsNotify* m_hWndNotify = nullptr;  // nullptr: nobody is notified

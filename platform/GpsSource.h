@@ -4,7 +4,8 @@
 #include <string>
 
 // Where the reader thread takes the receiver's bytes from: a serial port or a gpsd connection.
-// Read blocks until bytes arrive; Interrupt, called from another thread, makes it return at once.
+// Read blocks until bytes arrive or its time-out ends; Interrupt, called from another thread,
+// makes it return at once.
 class IGpsSource
 {
 public:
@@ -20,8 +21,12 @@ public:
     // Waits until bytes are there, then reads what there is, up to size: Byte with *count >= 1.
     // NoByte: nothing this time (try again); Interrupted: see Interrupt; DeviceError: the source
     // is gone (unplugged adapter, closed pty, gpsd ended), the caller closes it. *count is 0
-    // unless the result is Byte.
-    virtual ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count) = 0;
+    // unless the result is Byte. A wait longer than timeoutMs (-1: no limit) ends in NoByte.
+    virtual ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count, int timeoutMs) = 0;
+    ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count)
+    {
+        return Read(buffer, size, count, -1);
+    }
     // Thread-safe: wakes a Read that waits, and every later one, until ClearInterrupt.
     virtual void Interrupt() = 0;
     virtual void ClearInterrupt() = 0;

@@ -143,19 +143,26 @@ void CGpsdLink::Close()
     CloseFd(m_fd);
 }
 
+void CGpsdLink::CloseSilent(std::chrono::seconds silence)
+{
+    Fail("no sentence for " + std::to_string(silence.count())
+         + " s (the receiver is unplugged or off, or gpsd does not answer): reconnecting");
+}
+
 std::string CGpsdLink::Failure() const
 {
     return m_strReason.empty() ? std::string() : "gpsd " + m_strAddress + ": " + m_strReason;
 }
 
-CGpsdLink::ReadResult CGpsdLink::Read(std::uint8_t* buffer, std::size_t size, std::size_t* count)
+CGpsdLink::ReadResult CGpsdLink::Read(std::uint8_t* buffer, std::size_t size, std::size_t* count,
+                                      int timeoutMs)
 {
     *count = 0;
     if (m_fd < 0)
         return ReadResult::DeviceError;
     if (size == 0)
         return ReadResult::NoByte;
-    switch (m_wake.WaitReadable(m_fd)) {
+    switch (m_wake.WaitReadable(m_fd, timeoutMs)) {
     case CWakeFd::Wait::Readable: break;
     case CWakeFd::Wait::Interrupted: return ReadResult::Interrupted;
     case CWakeFd::Wait::Nothing: return ReadResult::NoByte;

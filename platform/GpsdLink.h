@@ -2,6 +2,7 @@
 #include "platform/GpsSource.h"
 #include "platform/WakeFd.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,10 +32,14 @@ public:
     // cannot be reached (see Failure). Interrupt cuts the wait for the connection short.
     int Open(const std::string& source);
     void Close() override;
+    // Closes a connection that has brought no sentence for that long: gpsd lost the receiver
+    // (unplugged, powered off) or stopped answering. Failure says so until the next Open.
+    void CloseSilent(std::chrono::seconds silence);
     bool IsOpen() const override { return m_fd >= 0; }
     std::string Failure() const override;
 
-    ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count) override;
+    using IGpsSource::Read;
+    ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count, int timeoutMs) override;
     void Interrupt() override;
     void ClearInterrupt() override;
 

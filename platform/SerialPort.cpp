@@ -157,14 +157,15 @@ CSerialPort::ReadResult CSerialPort::ReadOnce(std::uint8_t* buffer, std::size_t 
     return ReadResult::DeviceError;  // EIO: unplugged adapter, closed pty
 }
 
-CSerialPort::ReadResult CSerialPort::Read(std::uint8_t* buffer, std::size_t size, std::size_t* count)
+CSerialPort::ReadResult CSerialPort::Read(std::uint8_t* buffer, std::size_t size, std::size_t* count,
+                                          int timeoutMs)
 {
     *count = 0;
     if (m_fd < 0 || size == 0)
         return m_fd < 0 ? ReadResult::DeviceError : ReadResult::NoByte;
     // Wait first, then take everything that is there: one poll and one read per burst of
     // bytes, rather than a read per byte.
-    switch (m_wake.WaitReadable(m_fd)) {
+    switch (m_wake.WaitReadable(m_fd, timeoutMs)) {
     case CWakeFd::Wait::Readable: return ReadOnce(buffer, size, count);
     case CWakeFd::Wait::Interrupted: return ReadResult::Interrupted;
     case CWakeFd::Wait::Nothing: return ReadResult::NoByte;

@@ -36,10 +36,12 @@ public:
     int LastErrno() const { return m_nErrno; }
 
     // Waits until the port has bytes, then reads what it has, up to size, in one read:
-    // Byte with *count >= 1. NoByte: nothing read this time (try again); Interrupted: see
+    // Byte with *count >= 1. NoByte: nothing read this time, also when timeoutMs (-1: no
+    // limit) passed without a byte (try again); Interrupted: see
     // Interrupt; DeviceError: hang-up or I/O error (unplugged adapter, closed pty), the
     // caller closes the port. *count is 0 unless the result is Byte.
-    ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count) override;
+    using IGpsSource::Read;
+    ReadResult Read(std::uint8_t* buffer, std::size_t size, std::size_t* count, int timeoutMs) override;
     // Read of one byte.
     ReadResult ReadByte(std::uint8_t* byte);
 

@@ -32,12 +32,13 @@ void CWakeFd::Clear()
     }
 }
 
-CWakeFd::Wait CWakeFd::WaitReadable(int fd) const
+CWakeFd::Wait CWakeFd::WaitReadable(int fd, int timeoutMs) const
 {
     pollfd fds[2] = {{fd, POLLIN, 0}, {m_fd, POLLIN, 0}};
     // Without an eventfd (descriptors exhausted) short waits keep Signal's callers served.
     const int nfds = m_fd >= 0 ? 2 : 1;
-    const int r = ::poll(fds, nfds, m_fd >= 0 ? -1 : 50);
+    const int shortWait = timeoutMs >= 0 && timeoutMs < 50 ? timeoutMs : 50;
+    const int r = ::poll(fds, nfds, m_fd >= 0 ? timeoutMs : shortWait);
     if (r < 0)
         return errno == EINTR ? Wait::Nothing : Wait::Error;
     if (nfds == 2 && (fds[1].revents & POLLIN))

@@ -17,11 +17,12 @@ public:
     enum class Wait {
         Readable,     // bytes, or a hang-up or error that a read reports after what is buffered
         Interrupted,  // Signal was called
-        Nothing,      // a signal handler or the short time-out ended the wait: try again
+        Nothing,      // a signal handler or a time-out ended the wait: try again
         Error         // the wait failed, or fd is not an open descriptor
     };
-    // Waits until fd can be read or Signal is called; without an eventfd, 50 ms at the most.
-    Wait WaitReadable(int fd) const;
+    // Waits until fd can be read or Signal is called, or timeoutMs have passed (-1: no limit);
+    // without an eventfd, 50 ms at the most.
+    Wait WaitReadable(int fd, int timeoutMs = -1) const;
     // Thread-safe: the descriptor stays readable until Clear.
     void Signal();
     void Clear();

@@ -35,7 +35,7 @@ for a in "$@"; do
 done
 
 if [ $do_build = 1 ]; then
-  "$root/scripts/install-deps.sh"
+  "$root/scripts/install-deps.sh" --run
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
   cmake --build "$build" --target verstel verstel-gpssim -j"$(nproc)"
 fi

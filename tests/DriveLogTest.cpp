@@ -3,7 +3,7 @@
 // chunk read from a real pseudo-terminal.
 #include "GpsTestSupport.h"
 
-#include "gps/DriveLog.h"
+#include "recorder/DriveLog.h"
 
 #include <gtest/gtest.h>
 

@@ -53,6 +53,7 @@ void CRecorder::PostGpsData(int kind)
     const GpsSnapshot snapshot = m_receiver.Snapshot();
     note.status = snapshot.szStatus;
     note.fix = snapshot.fix;
+    note.stale = snapshot.bStale;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_notes.push_back(note);

@@ -35,6 +35,7 @@ struct Note
     int kind = -1;
     std::string status;  // Windows-1251
     GpsFix fix;          // as it stood when the notification was posted
+    bool stale = false;  // the snapshot's stale flag then
     Clock::time_point when;
 };
 

@@ -4,6 +4,7 @@
 // 500 ms and its restart recovers. Skipped, with a message, where gpsd is not installed; the
 // protocol itself is also checked against a gpsd played by the test, which always runs.
 #include "GpsTestSupport.h"
+#include "GpsdTestSupport.h"
 #include "platform/GpsdLink.h"
 
 #include <gtest/gtest.h>
@@ -30,104 +31,6 @@ namespace {
 const std::string kRmc = Sentence("GPRMC,083559.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A");
 const std::string kGga = Sentence("GPGGA,083559.25,5545.205,N,03737.100,E,1,07,1.2,1234.5,M,14.0,M,,");
 
-std::string FindGpsd()
-{
-    for (const char* path : {"/usr/sbin/gpsd", "/usr/bin/gpsd", "/usr/local/sbin/gpsd"})
-        if (::access(path, X_OK) == 0)
-            return path;
-    return {};
-}
-
-// A TCP port nobody listens on now.
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool Accepts(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// One gpsd in the foreground on a private port and socket, reading one device without writing
-// to it (-b); stopped with SIGTERM and waited for, at the latest when the object goes.
-class CGpsd
-{
-public:
-    CGpsd(std::string program, int port, std::string socket, std::string device)
-        : m_program(std::move(program))
-        , m_port(std::to_string(port))
-        , m_socket(std::move(socket))
-        , m_device(std::move(device))
-    {}
-    ~CGpsd() { Stop(); }
-
-    // True once it accepts connections.
-    bool Start()
-    {
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::execl(m_program.c_str(), m_program.c_str(), "-N", "-n", "-b", "-S", m_port.c_str(), "-F",
-                    m_socket.c_str(), m_device.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return m_pid > 0 && WaitUntil([this] { return Accepts(std::stoi(m_port)); }, 5s);
-    }
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    std::string m_program, m_port, m_socket, m_device;
-    pid_t m_pid = -1;
-};
-
-// The receiver: GGA and RMC every 100 ms into the pty that gpsd reads.
-class CFeeder
-{
-public:
-    explicit CFeeder(const CPtyLink& pty)
-        : m_thread([this, &pty] {
-            while (!m_bStop) {
-                pty.TryWrite(kGga + kRmc);
-                std::this_thread::sleep_for(100ms);
-            }
-        })
-    {}
-    ~CFeeder()
-    {
-        m_bStop = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_bStop{false};
-    std::thread m_thread;
-};
-
 class GpsdSource : public ::testing::Test
 {
 protected:
@@ -142,7 +45,8 @@ protected:
         ASSERT_GT(m_port, 0);
         m_gpsd = std::make_unique<CGpsd>(m_program, m_port, m_dir.File("gpsd.sock"), m_pty.SlaveName());
         ASSERT_TRUE(m_gpsd->Start()) << "gpsd did not start listening on port " << m_port;
-        m_feeder = std::make_unique<CFeeder>(m_pty);
+        m_feeder = std::make_unique<CRepeatingReceiver>(m_pty, kGga + kRmc);
+        m_feeder->On();
     }
     void TearDown() override
     {
@@ -158,7 +62,7 @@ protected:
     std::string m_program;
     int m_port = -1;
     std::unique_ptr<CGpsd> m_gpsd;
-    std::unique_ptr<CFeeder> m_feeder;
+    std::unique_ptr<CRepeatingReceiver> m_feeder;
 };
 
 // Index of the first RMC notification at or after from, or -1 within the time.

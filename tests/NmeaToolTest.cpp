@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +91,15 @@ TEST(NmeaTool, ExitCodesAndHelp)
         {"gps and port together", "--gps /dev/ttyACM0 --port 1", 2, "", "--port or --gps, not both"},
         {"gps and trip together", "--trip --gps /dev/ttyACM0", 2, "", "--trip reads a log"},
         {"gps and a file together", "--gps /dev/ttyACM0 log", 2, "", "no FILE"},
+        {"port 0", "--port 0", 2, "", "bad port number '0': ports are 1 to 999"},
+        {"port -1", "--port -1", 2, "", "bad port number '-1': ports are 1 to 999"},
+        {"port 1000", "--port=1000", 2, "", "bad port number '1000'"},
+        {"baud 0", "--port 1 --baud 0", 2, "", "bad speed '0': speeds are 50 to 4000000 baud"},
+        {"baud -5", "--port 1 --baud -5", 2, "", "bad speed '-5': speeds are 50 to 4000000 baud"},
+        {"baud 0 for a device path", "--gps /dev/ttyACM0 --baud=0", 2, "", "bad speed '0'"},
+        {"a directory as the log", "/tmp", 1, "", "verstel-nmea: cannot read '/tmp': Is a directory\n"},
+        {"a directory as the trip's log", "--trip /tmp", 1, "",
+         "verstel-nmea: cannot read '/tmp': Is a directory\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -128,6 +138,51 @@ TEST(NmeaTool, StdinFileAndAddCr)
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.out, row.out);
     }
+}
+
+// A log stored with LF line ends gives --trip and --plot-run no fix at all: stderr says how many
+// lines were rejected for their line end and what reads such a log.
+TEST(NmeaTool, LfOnlyLinesAreCountedForTripAndPlot)
+{
+    const std::string rmc2 = "$GPRMC,083600.25,A,5545.205,N,03737.100,E,010.0,045.0,150608,,,A*59";
+    struct Row
+    {
+        const char* name;
+        std::string args;
+        std::string input;
+        int code;
+        std::size_t fixLines;  // lines on stdout
+        const char* err;       // empty: nothing at all on stderr
+    };
+    const char* const two = "verstel-nmea: stdin: 2 lines ended in LF without CR and were rejected, as the "
+                            "receiver's reader rejects them; --add-cr reads such logs\n";
+    const Row rows[] = {
+        {"trip, LF only", "--trip", kRmc + "\n" + rmc2 + "\n", 0, 0, two},
+        {"trip, one of two LF only", "--trip in", kRmc + "\r\n" + rmc2 + "\n", 0, 1,
+         "verstel-nmea: in: 1 line ended in LF without CR and was rejected, as the receiver's reader rejects "
+         "them; --add-cr reads such logs\n"},
+        {"trip, LF only with --add-cr", "--trip --add-cr", kRmc + "\n" + rmc2 + "\n", 0, 2, ""},
+        {"trip, CR LF", "--trip", kRmc + "\r\n" + rmc2 + "\r\n", 0, 2, ""},
+        {"plot-run, LF only", "--plot-run 1 run.png", kRmc + "\n" + rmc2 + "\n", 1, 0, two},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ToolRun run = RunTool(row.args, row.input);
+        EXPECT_EQ(run.code, row.code);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')), row.fixLines)
+            << run.out;
+        if (row.err[0] == '\0')
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
+    }
+
+    // One of the shipped drives, as it was recorded.
+    const ToolRun drive = RunTool(std::string("--trip '") + VERSTEL_DRIVES "/genivi-munich-gps.nmea'");
+    EXPECT_EQ(drive.code, 0);
+    EXPECT_EQ(drive.out, "");
+    EXPECT_NE(drive.err.find("genivi-munich-gps.nmea: 11208 lines ended in LF without CR"), std::string::npos)
+        << drive.err;
 }
 
 TEST(NmeaTool, JsonEscapesAndNonFiniteNumbers)

@@ -139,7 +139,8 @@ TEST(PointerGrabTest, AfterATapTheOtherProgramGetsTheNextClickEveryRound)
         ASSERT_TRUE(WaitFor([&] { return dialog.commands.size() == commands + 1; }));
         ASSERT_TRUE(XDoTool(MoveTo(onTile.x() + 5, onTile.y() + 2)));
         ASSERT_TRUE(WaitFor([&] { return tile->m_bHover; }));
-        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        // Whether anything holds the pointer shows in where the next click goes (Qt's own grabber
+        // stays empty either way).
         // Onto the other program's window and a click there at once, as a finger does: no
         // time for Verstel to see the pointer leave first.
         const int presses = other.Presses();

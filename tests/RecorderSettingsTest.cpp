@@ -1,6 +1,6 @@
 // Where the drive recorder writes and its size cap: the command line, else [Recorder] of the
 // settings file; unusable MaxMB values give the default.
-#include "app/RecorderSettings.h"
+#include "recorder/RecorderSettings.h"
 #include "app/StartOptions.h"
 
 #include "TestDir.h"

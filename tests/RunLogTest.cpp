@@ -1,6 +1,6 @@
 // CRunLog: runs.csv with its header once, one whole row per run, a row cut short by a power cut
 // taken away on opening, and a directory that cannot be written.
-#include "trip/RunLog.h"
+#include "recorder/RunLog.h"
 
 #include "TestDir.h"
 

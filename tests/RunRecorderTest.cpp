@@ -1,6 +1,6 @@
 // CRunRecorder: a run the meter completes becomes one row of runs.csv with the time and position
 // of its start fix, the meter's times and altitudes, and precise times close to the true ones.
-#include "app/RunRecorder.h"
+#include "recorder/RunRecorder.h"
 
 #include "AppTripTime.h"
 #include "TestDir.h"

@@ -93,6 +93,18 @@ TEST(StartOptionsTest, RefusedInput)
         {"gpsd with port 0", {"--gps", "gpsd:localhost:0"}, "gpsd:localhost:0"},
         {"gpsd with a port beyond 65535", {"--gps", "gpsd:localhost:65536"}, "65535"},
         {"gpsd without a host", {"--gps", "gpsd::2947"}, "gpsd::2947"},
+        {"gps followed by the next option",
+         {"--gps", "--quit-after", "1"},
+         "--gps is missing its value (a device path, gpsd or gpsd:HOST:PORT): --quit-after is an option"},
+        {"log-dir followed by the next option",
+         {"--log-dir", "--fullscreen"},
+         "--log-dir is missing its value (a directory): --fullscreen is an option"},
+        {"screenshot followed by the next option",
+         {"--screenshot", "--print-tiles"},
+         "--print-tiles is an option"},
+        {"quit-after followed by the next option",
+         {"--quit-after", "--gps", "gpsd"},
+         "--quit-after is missing"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

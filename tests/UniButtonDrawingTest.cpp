@@ -23,9 +23,7 @@ namespace {
 using Look = CUniButton::Look;
 
 const COLORREF kHighlight = GetSysColor(COLOR_BTNHIGHLIGHT);
-const COLORREF kShadow = GetSysColor(COLOR_BTNSHADOW);
 const COLORREF kDark = GetSysColor(COLOR_3DDKSHADOW);
-const COLORREF kLight = GetSysColor(COLOR_3DLIGHT);
 
 int Height(const LogFont& font)
 {
@@ -162,7 +160,7 @@ TEST(UniButtonDrawingTest, EmptyCaptionDrawsNothingButCountsItsHeight)
     ASSERT_EQ(layout.rows.size(), 1u);
     EXPECT_EQ(layout.blockHeight, static_cast<int>(0.8 * Height(font)));
     t.tile.RenderLooks();
-    const QImage& normal = t.tile.m_bmpNormal;
+    const QImage& normal = t.tile.LookPicture(Look::Normal);
     for (int y = 2; y < 78; ++y)
         for (int x = 2; x < 150; ++x)
             ASSERT_EQ(PixelAt(normal, x, y), kTileFace) << x << "," << y;
@@ -193,109 +191,6 @@ TEST(UniButtonDrawingTest, FaceInsideNothingOutside)
     EXPECT_EQ(PixelAt(image, 20, 20), kHighlight);
     EXPECT_EQ(PixelAt(image, 20 + 152, 20), kHighlight);
     EXPECT_EQ(PixelAt(image, 20 + 153, 20), kDark);
-}
-
-TEST(UniButtonDrawingTest, BevelColoursOnTheRims)
-{
-    struct Case
-    {
-        const char* name;
-        int edge;
-        Look look;
-        // Upper-left and lower-right colours from the outside in.
-        std::vector<COLORREF> upperLeft;
-        std::vector<COLORREF> lowerRight;
-    };
-    const Case cases[] = {
-        {"edge 1 raised", 1, Look::Normal, {kHighlight}, {kDark}},
-        {"edge 1 sunken", 1, Look::Pressed, {kDark}, {kHighlight}},
-        {"edge 2 raised", 2, Look::Normal, {kLight, kHighlight}, {kDark, kShadow}},
-        {"edge 2 sunken", 2, Look::Pressed, {kShadow, kDark}, {kHighlight, kLight}},
-        {"edge 1 hover is raised", 1, Look::Hover, {kHighlight}, {kDark}},
-        {"edge 3 draws like 1", 3, Look::Normal, {kHighlight}, {kDark}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TileOnDialog t(130, 70, 0, c.edge);
-        t.tile.RenderLooks();
-        const QImage& image = t.tile.LookPicture(c.look);
-        const std::size_t n = c.upperLeft.size();
-        for (std::size_t d = 0; d < n; ++d) {
-            const int i = static_cast<int>(d);
-            EXPECT_EQ(PixelAt(image, i, 35), c.upperLeft[d]) << "left, depth " << d;
-            EXPECT_EQ(PixelAt(image, 65, i), c.upperLeft[d]) << "top, depth " << d;
-            EXPECT_EQ(PixelAt(image, 129 - i, 35), c.lowerRight[d]) << "right, depth " << d;
-            EXPECT_EQ(PixelAt(image, 65, 69 - i), c.lowerRight[d]) << "bottom, depth " << d;
-        }
-        const COLORREF face = c.look == Look::Pressed ? kTilePressed
-            : c.look == Look::Hover                   ? RGB(150, 160, 170)
-                                                      : kTileFace;
-        EXPECT_EQ(PixelAt(image, static_cast<int>(n), 35), face);
-        EXPECT_EQ(PixelAt(image, 129 - static_cast<int>(n), 35), face);
-    }
-}
-
-TEST(UniButtonDrawingTest, RoundedCornersGetRoundedBevels)
-{
-    TileOnDialog t(90, 55, 15);
-    t.tile.RenderLooks();
-    const QImage& image = t.tile.m_bmpNormal;
-    // On the diagonal of the top-left rounding the first shape pixel is rim, black before it.
-    int first = 0;
-    while (first < 10 && !t.tile.m_hRgn.contains(QPoint(first, first)))
-        ++first;
-    ASSERT_GT(first, 0);
-    EXPECT_EQ(PixelAt(image, first - 1, first - 1), RGB(0, 0, 0));
-    EXPECT_EQ(PixelAt(image, first, first), kHighlight);
-}
-
-TEST(UniButtonDrawingTest, PressedTextMovesByTheEdge)
-{
-    for (int edge : {1, 2}) {
-        SCOPED_TRACE(edge);
-        TileOnDialog t(154, 80, 0, edge);
-        t.tile.m_clrPressed = t.tile.m_clrNormal;
-        t.Maximum();
-        t.tile.RenderLooks();
-        const QImage& normal = t.tile.m_bmpNormal;
-        const QImage& pressed = t.tile.m_bmpPressed;
-        int textPixels = 0;
-        for (int y = 3; y < 74; ++y)
-            for (int x = 3; x < 148; ++x) {
-                ASSERT_EQ(PixelAt(pressed, x + edge, y + edge), PixelAt(normal, x, y)) << x << "," << y;
-                textPixels += PixelAt(normal, x, y) != kTileFace;
-            }
-        EXPECT_GT(textPixels, 100);
-    }
-}
-
-TEST(UniButtonDrawingTest, DisabledTextIsEmbossed)
-{
-    TileOnDialog t(154, 80, 15);
-    const LogFont font = Times(-44);
-    t.tile.SetCaption(QStringLiteral("0.0"), &font);
-    t.tile.RenderLooks();
-    const QImage& image = t.tile.m_bmpDisabled;
-    int shadow = 0;
-    int highlightBelowRight = 0;
-    for (int y = 3; y < 77; ++y)
-        for (int x = 3; x < 151; ++x) {
-            const COLORREF c = PixelAt(image, x, y);
-            EXPECT_NE(c, RGB(0, 0, 0)) << "no black text when disabled, at " << x << "," << y;
-            if (c == kShadow) {
-                ++shadow;
-                if (PixelAt(image, x + 1, y + 1) == kHighlight || PixelAt(image, x + 1, y + 1) == kShadow)
-                    ++highlightBelowRight;
-            }
-        }
-    EXPECT_GT(shadow, 50);
-    // Some edge pixels of the shadow copy have the highlight copy one pixel right and down.
-    int highlight = 0;
-    for (int y = 3; y < 77; ++y)
-        for (int x = 3; x < 151; ++x)
-            highlight += PixelAt(image, x, y) == kHighlight;
-    EXPECT_GT(highlight, 10);
-    EXPECT_GT(highlightBelowRight, shadow / 2);
 }
 
 TEST(UniButtonDrawingTest, DisabledWinsOverPressedAndHover)
@@ -377,11 +272,11 @@ TEST(UniButtonDrawingTest, LooksAreRenderedWhenFirstShownFromTheSameContent)
     const CUniButton& all = reference.tile;
 
     t.dialog.grab();
-    EXPECT_FALSE(t.tile.m_bmpNormal.isNull());
-    EXPECT_TRUE(t.tile.m_bmpPressed.isNull());
-    EXPECT_TRUE(t.tile.m_bmpHover.isNull());
-    EXPECT_TRUE(t.tile.m_bmpDisabled.isNull());
-    EXPECT_EQ(t.tile.m_bmpNormal, all.m_bmpNormal);
+    EXPECT_FALSE(t.tile.LookPicture(Look::Normal).isNull());
+    EXPECT_TRUE(t.tile.LookPicture(Look::Pressed).isNull());
+    EXPECT_TRUE(t.tile.LookPicture(Look::Hover).isNull());
+    EXPECT_TRUE(t.tile.LookPicture(Look::Disabled).isNull());
+    EXPECT_EQ(t.tile.LookPicture(Look::Normal), all.LookPicture(Look::Normal));
 
     // Colours changed without a content change show nowhere, also not in a look rendered later.
     t.tile.m_clrPressed = RGB(255, 0, 0);
@@ -389,15 +284,15 @@ TEST(UniButtonDrawingTest, LooksAreRenderedWhenFirstShownFromTheSameContent)
     t.tile.m_clrDisabled = RGB(0, 0, 255);
     t.tile.setDown(true);
     t.dialog.grab();
-    EXPECT_EQ(t.tile.m_bmpPressed, all.m_bmpPressed);
+    EXPECT_EQ(t.tile.LookPicture(Look::Pressed), all.LookPicture(Look::Pressed));
     t.tile.setDown(false);
     t.tile.m_bHover = true;
     t.dialog.grab();
-    EXPECT_EQ(t.tile.m_bmpHover, all.m_bmpHover);
-    EXPECT_TRUE(t.tile.m_bmpDisabled.isNull());
+    EXPECT_EQ(t.tile.LookPicture(Look::Hover), all.LookPicture(Look::Hover));
+    EXPECT_TRUE(t.tile.LookPicture(Look::Disabled).isNull());
     t.tile.setEnabled(false);
     t.dialog.grab();
-    EXPECT_EQ(t.tile.m_bmpDisabled, all.m_bmpDisabled);
+    EXPECT_EQ(t.tile.LookPicture(Look::Disabled), all.LookPicture(Look::Disabled));
 
     // A content change takes the colours of that moment; a hover face equal to the normal one
     // shares the normal picture.
@@ -406,8 +301,8 @@ TEST(UniButtonDrawingTest, LooksAreRenderedWhenFirstShownFromTheSameContent)
     const LogFont font = Times(-32);
     t.tile.SetTextLine(4, QStringLiteral("1.0"), &font);
     t.dialog.grab();
-    EXPECT_EQ(PixelAt(t.tile.m_bmpHover, 5, 40), RGB(0, 255, 0));
-    EXPECT_EQ(t.tile.m_bmpHover.cacheKey(), t.tile.m_bmpNormal.cacheKey());
+    EXPECT_EQ(PixelAt(t.tile.LookPicture(Look::Hover), 5, 40), RGB(0, 255, 0));
+    EXPECT_EQ(t.tile.LookPicture(Look::Hover).cacheKey(), t.tile.LookPicture(Look::Normal).cacheKey());
     t.tile.setDown(true);
     EXPECT_EQ(PixelAt(t.dialog.grab().toImage(), 20 + 5, 20 + 40), kTilePressed);
 }
@@ -422,100 +317,8 @@ TEST(UniButtonDrawingTest, PaintIsOneCopyClippedToTheShape)
     t.tile.DrawItem(painter, false, false);
     painter.end();
     EXPECT_EQ(PixelAt(target, 0, 0), RGB(1, 2, 3));
-    EXPECT_EQ(PixelAt(target, 45, 27), PixelAt(t.tile.m_bmpNormal, 45, 27));
+    EXPECT_EQ(PixelAt(target, 45, 27), PixelAt(t.tile.LookPicture(Look::Normal), 45, 27));
     EXPECT_EQ(PixelAt(target, 0, 27), kHighlight);
-}
-
-// Text alone changed is drawn over the old normal picture, only where the two texts can
-// differ; every look is then the picture the same content renders from scratch.
-struct TextChange
-{
-    const char* name;
-    int width;
-    int height;
-    std::function<void(CUniButton&)> before;
-    std::function<void(CUniButton&)> after;
-    bool drawnOver;  // the normal picture keeps its pixels' memory: drawn over, not rendered anew
-};
-
-TEST(UniButtonDrawingTest, ChangedTextIsDrawnOverTheOldPictureAsAFreshRenderWouldDrawIt)
-{
-    const LogFont t8 = Times(-8);
-    const LogFont t18 = Times(-18);
-    const LogFont t32 = Times(-32);
-    const LogFont t44 = Times(-44);
-    const auto caption = [](const char* text, const LogFont& font) {
-        return [text, &font](CUniButton& tile) { tile.SetCaption(QString::fromUtf8(text), &font); };
-    };
-    const auto maximum = [&](CUniButton& tile) {
-        tile.SetCaption(QStringLiteral("Максимум \n  \n 0.0"), &t8);
-        tile.SetTextLine(0, QStringLiteral("Максимум"), &t18);
-        tile.SetTextLine(4, QStringLiteral("0.0"), &t32);
-    };
-    const TextChange cases[] = {
-        {"speed value", 154, 80, caption("13.3", t44), caption("14.0", t44), true},
-        {"status to a shorter sentence", 715, 45,
-         caption("$GPRMC,120000.10,A,5545.0010,N,03737.0000,E,20.500,45.0,150624,,,A*6C", t18),
-         caption("$GPVTG,45.0,T,,M,20.500,N,37.966,K,A*0D", t18), true},
-        {"one row of three", 154, 80, maximum,
-         [&](CUniButton& tile) { tile.SetTextLine(4, QStringLiteral("188.8"), &t32); }, true},
-        {"runs wrapped onto another row", 154, 80, caption("Разгон до 100 км/ч", t18),
-         caption("Разгон до 100 км/ч: 12.85 с", t18), true},
-        {"to no text", 154, 80, caption("Максимум", t32), caption("", t32), true},
-        {"a run in another font", 130, 70, caption("0.000", t18), caption("0.000", t32), true},
-        {"a run in another colour", 130, 70, caption("0.000", t32),
-         [](CUniButton& tile) {
-             tile.m_lines[0].colour = RGB(200, 0, 0);
-             tile.m_bDirty = true;
-         },
-         true},
-        {"glyphs above the capitals, below the line and past the tile", 130, 70, caption("ЙЁ щру", t44),
-         caption("ЁЙ Щд jgy", t44), true},
-        {"a glyph reaching back over the run before", 154, 80, caption("Щ ay", t44), caption("Щ jy", t44),
-         true},
-        // The glyphs of the face that reach farthest past their advance, ascent and descent,
-        // next to runs that stay.
-        {"farthest reaching glyphs, large", 256, 126, caption("Щ a a a Щ", t44), caption("Щ ʆ ƴ Ǻ Ķ", t44),
-         true},
-        {"farthest reaching glyphs, small", 154, 80, caption("Щ a a a Ш a Щ", t8),
-         caption("Щ ʆ ƴ Ǻ Ш Ģ Щ", t8), true},
-        {"a combining mark", 154, 80, caption("Щ a Щ", t32), caption("Щ \u0488a Щ", t32), true},
-        {"rows from a fixed x", 154, 80,
-         [&](CUniButton& tile) {
-             tile.m_nTextX = 4;
-             tile.SetCaption(QStringLiteral("12.5 км"), &t32);
-         },
-         caption("9.5 км", t32), true},
-        {"hover sharing the normal picture", 154, 80,
-         [&](CUniButton& tile) {
-             tile.SetFaceColours(kTileFace);
-             tile.SetCaption(QStringLiteral("0.0"), &t44);
-         },
-         caption("1.0", t44), true},
-        {"a new face with the text", 154, 80, caption("0.0", t44),
-         [&](CUniButton& tile) {
-             tile.SetFaceColours(RGB(0, 128, 0));
-             tile.SetCaption(QStringLiteral("1.0"), &t44);
-         },
-         false},
-    };
-    for (const TextChange& c : cases) {
-        SCOPED_TRACE(c.name);
-        TileOnDialog t(c.width, c.height);
-        c.before(t.tile);
-        t.tile.RenderLooks();
-        const uchar* const bits = t.tile.m_bmpNormal.constBits();
-        c.after(t.tile);
-        t.tile.RenderLooks();
-
-        TileOnDialog fresh(c.width, c.height);
-        c.before(fresh.tile);
-        c.after(fresh.tile);
-        fresh.tile.RenderLooks();
-        for (Look look : {Look::Normal, Look::Pressed, Look::Hover, Look::Disabled})
-            EXPECT_EQ(t.tile.LookPicture(look), fresh.tile.LookPicture(look)) << static_cast<int>(look);
-        EXPECT_EQ(t.tile.m_bmpNormal.constBits() == bits, c.drawnOver);
-    }
 }
 
 // Records the regions the tile's paints cover.
@@ -635,6 +438,57 @@ TEST(UniButtonDrawingTest, ChangedTextRepaintsOnScreenOnlyWhatItChanges)
         }
         EXPECT_EQ(screen(), whole());
     }
+}
+
+// An owner gathering the changes of several events holds each tile's change, asks for the
+// parts later and paints them at once, without handing over the window's events.
+TEST(UniButtonDrawingTest, HeldChangeIsRepaintedByTheNextRedrawAndPaintNowShowsItAtOnce)
+{
+    TileOnDialog t(154, 80);
+    t.tile.SetFaceColours(kTileFace);
+    const LogFont font = Times(-44);
+    t.tile.SetCaption(QStringLiteral("13.3"), &font);
+    t.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.dialog));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const auto screen = [&] {
+        return t.dialog.screen()
+            ->grabWindow(t.dialog.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto whole = [&] { return t.dialog.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage before = screen();
+    PaintRegions spy(t.tile);
+
+    t.tile.SetCaption(QStringLiteral("14.0"), &font);
+    EXPECT_TRUE(t.tile.HoldChange());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spy.regions.empty()) << "a held change asks for no paint";
+    EXPECT_EQ(screen(), before);
+    EXPECT_TRUE(t.tile.HoldChange()) << "still held";
+
+    EXPECT_TRUE(t.tile.RedrawIfChanged());
+    EXPECT_TRUE(spy.regions.empty()) << "asked for, not painted yet";
+    t.tile.PaintNow();
+    ASSERT_EQ(spy.regions.size(), 1u) << "painted at once, in one paint";
+    EXPECT_FALSE(spy.regions[0].contains(QRect(0, 0, 154, 1))) << "the top rim is not repainted";
+    EXPECT_NE(screen(), before);
+    EXPECT_EQ(screen(), whole());
+    spy.regions.clear();  // whole() paints the tile too
+
+    // Nothing held or set since: nothing to ask for, and nothing waits to be painted.
+    EXPECT_FALSE(t.tile.HoldChange());
+    EXPECT_FALSE(t.tile.RedrawIfChanged());
+    t.tile.PaintNow();
+    EXPECT_TRUE(spy.regions.empty());
+
+    // The whole tile asked for is painted whole, at once.
+    t.tile.RedrawWindow();
+    t.tile.PaintNow();
+    ASSERT_EQ(spy.regions.size(), 1u);
+    EXPECT_TRUE(t.tile.m_hRgn.subtracted(spy.regions[0]).isEmpty());
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ using namespace uitest;
 
 namespace {
 
+using Look = CUniButton::Look;
+
 QStringList Texts(const CUniButton& tile)
 {
     QStringList texts;
@@ -182,17 +184,16 @@ protected:
     void SetUp() override
     {
         dialog = std::make_unique<RecordingDialog>();
-        dialog->resize(200, 120);
+        dialog->resize(200, 140);
         tile = new CUniButton;
         ASSERT_TRUE(tile->CreateButton(QStringLiteral("Ввод"), MakeButtonRegion(10, 60, 100, 15),
                                        dialog.get(), 1024, 20, 30));
+        // A second tile below the first, out of the way of the points the tests use.
+        other = new CUniButton;
+        ASSERT_TRUE(other->CreateButton(QStringLiteral("Сброс"), MakeButtonRegion(10, 30, 100, 15),
+                                        dialog.get(), 1025, 20, 100));
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    }
-    void TearDown() override
-    {
-        if (QWidget::mouseGrabber())
-            QWidget::mouseGrabber()->releaseMouse();
     }
 
     QWindow* Window() { return dialog->windowHandle(); }
@@ -206,8 +207,20 @@ protected:
         QApplication::sendEvent(tile, &event);
     }
 
+    // The tile holds no grab of its own within Qt: were it to, the other tile's tap would reach
+    // it instead. (A grab on the X server, which would take the next click from every other
+    // program, is PointerGrabTest's to catch.)
+    void ExpectTheOtherTileTakesItsTap()
+    {
+        const std::size_t before = dialog->commands.size();
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, QPoint(70, 115));
+        ASSERT_EQ(dialog->commands.size(), before + 1);
+        EXPECT_EQ(dialog->commands.back(), 1025);
+    }
+
     std::unique_ptr<RecordingDialog> dialog;
     CUniButton* tile = nullptr;
+    CUniButton* other = nullptr;
 };
 
 TEST_F(TapTest, ReleaseInsideGivesExactlyOneCommand)
@@ -221,25 +234,24 @@ TEST_F(TapTest, ReleaseInsideGivesExactlyOneCommand)
     EXPECT_EQ(dialog->commands, std::vector<int>{1024});
     EXPECT_FALSE(tile->m_bPressed);
     EXPECT_FALSE(tile->isDown());
-    // Released inside: hovered and following the pointer, without holding a pointer grab
-    // (on X11 that would take the next click away from every other program).
+    // Released inside: hovered and following the pointer, without holding a pointer grab.
     EXPECT_TRUE(tile->m_bHover);
-    EXPECT_TRUE(tile->m_bCaptured);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(tile->ShownLook(), Look::Hover);
+    ExpectTheOtherTileTakesItsTap();
 }
 
-TEST_F(TapTest, MoveOutsideAfterATapReleasesTheGrab)
+TEST_F(TapTest, MoveOutsideAfterATapEndsTheHover)
 {
     dialog->onCommand = [](int) {};
     QTest::mouseClick(Window(), Qt::LeftButton, {}, At(50, 30));
-    ASSERT_TRUE(tile->m_bCaptured);
+    ASSERT_EQ(tile->ShownLook(), Look::Hover);
     QTest::mouseMove(Window(), At(60, 35));
-    EXPECT_TRUE(tile->m_bCaptured);
+    EXPECT_EQ(tile->ShownLook(), Look::Hover);
     EXPECT_TRUE(tile->m_bHover);
     QTest::mouseMove(Window(), At(150, 35));
-    EXPECT_FALSE(tile->m_bCaptured);
+    EXPECT_EQ(tile->ShownLook(), Look::Normal);
     EXPECT_FALSE(tile->m_bHover);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ExpectTheOtherTileTakesItsTap();
 }
 
 TEST_F(TapTest, CutCornerCountsAsOutsideForHover)
@@ -249,7 +261,7 @@ TEST_F(TapTest, CutCornerCountsAsOutsideForHover)
     // Inside the window rectangle but outside the rounded corner of the shape.
     QTest::mouseMove(Window(), At(0, 0));
     EXPECT_FALSE(tile->m_bHover);
-    EXPECT_FALSE(tile->m_bCaptured);
+    EXPECT_EQ(tile->ShownLook(), Look::Normal);
 }
 
 TEST_F(TapTest, ReleaseOutsideGivesNoCommandAndClearsThePress)
@@ -257,15 +269,15 @@ TEST_F(TapTest, ReleaseOutsideGivesNoCommandAndClearsThePress)
     dialog->onCommand = [](int) {};
     Send(QEvent::MouseButtonPress, QPoint(50, 30), Qt::LeftButton);
     ASSERT_TRUE(tile->m_bPressed);
-    ASSERT_TRUE(tile->m_bCaptured);
+    ASSERT_EQ(tile->ShownLook(), Look::Pressed);
     Send(QEvent::MouseMove, QPoint(150, 30), Qt::LeftButton);
     Send(QEvent::MouseButtonRelease, QPoint(150, 30), Qt::NoButton);
     EXPECT_TRUE(dialog->commands.empty());
     EXPECT_FALSE(tile->m_bPressed);
     EXPECT_FALSE(tile->isDown());
-    EXPECT_FALSE(tile->m_bCaptured);
+    EXPECT_EQ(tile->ShownLook(), Look::Normal);
     EXPECT_FALSE(tile->m_bHover);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ExpectTheOtherTileTakesItsTap();
 }
 
 TEST_F(TapTest, TwoQuickTapsGiveTwoCommands)
@@ -314,7 +326,7 @@ TEST_F(TapTest, HandlerThatDeletesTheDialogDoesNotCrashTheTile)
     Send(QEvent::MouseButtonRelease, QPoint(50, 30), Qt::NoButton);
     EXPECT_EQ(dialog, nullptr);
     EXPECT_TRUE(watched.isNull());
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // Nothing of the tile is left to hold the pointer; a grab on the X server is PointerGrabTest's.
 }
 
 TEST_F(TapTest, ModalDialogInsideTheClickGetsTheTaps)
@@ -337,33 +349,34 @@ TEST_F(TapTest, ModalDialogInsideTheClickGetsTheTaps)
     EXPECT_EQ(dialog->commands, std::vector<int>{1024});
 }
 
-TEST_F(TapTest, ModalDialogOverAHoveredTileTakesTheGrabAway)
+TEST_F(TapTest, ModalDialogOverAHoveredTileGetsTheTap)
 {
     dialog->onCommand = [](int) {};
     QTest::mouseClick(Window(), Qt::LeftButton, {}, At(50, 30));
-    ASSERT_TRUE(tile->m_bCaptured);
+    ASSERT_EQ(tile->ShownLook(), Look::Hover);
     RecordingDialog results;
     results.resize(200, 120);
     CUniButton close;
     close.CreateButton(QStringLiteral("Закрыть"), MakeButtonRegion(10, 60, 100, 15), &results, IDCANCEL, 20,
                        30);
-    QTimer::singleShot(0, &results, [&] {
-        EXPECT_NE(QWidget::mouseGrabber(), tile);
-        EXPECT_FALSE(tile->m_bCaptured);
-        QTest::mouseClick(results.windowHandle(), Qt::LeftButton, {}, At(50, 30));
-    });
+    // The tap reaching the dialog's tile, not the hovered one below, shows that nothing holds it.
+    QTimer::singleShot(0, &results,
+                       [&] { QTest::mouseClick(results.windowHandle(), Qt::LeftButton, {}, At(50, 30)); });
     EXPECT_EQ(results.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog->commands, std::vector<int>{1024});
+    ExpectTheOtherTileTakesItsTap();
 }
 
-TEST_F(TapTest, HidingTheTileDropsItsGrab)
+TEST_F(TapTest, HiddenTileLeavesTheNextTapsToTheWindow)
 {
     dialog->onCommand = [](int) {};
     QTest::mouseClick(Window(), Qt::LeftButton, {}, At(50, 30));
-    ASSERT_TRUE(tile->m_bCaptured);
+    ASSERT_EQ(tile->ShownLook(), Look::Hover);
     tile->hide();
-    EXPECT_FALSE(tile->m_bCaptured);
-    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    ExpectTheOtherTileTakesItsTap();
+    // Where the hidden tile was, a tap sends nothing.
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, At(50, 30));
+    EXPECT_EQ(dialog->commands, (std::vector<int>{1024, 1025}));
 }
 
 }  // namespace

@@ -39,10 +39,11 @@ QProcessEnvironment Offscreen()
 
 // Runs a program to its end; while it runs, tick is called every 200 ms.
 ProgramRun RunProgram(const QString& program, const QStringList& args, const QString& workDir,
-                      const std::function<void()>& tick = {}, int timeoutMs = 120000)
+                      const std::function<void()>& tick = {}, int timeoutMs = 120000,
+                      const QProcessEnvironment& env = Offscreen())
 {
     QProcess process;
-    process.setProcessEnvironment(Offscreen());
+    process.setProcessEnvironment(env);
     process.setWorkingDirectory(workDir);
     process.start(program, args);
     ProgramRun run;
@@ -104,6 +105,7 @@ TEST(VerstelProgramTest, HelpAndUsageErrors)
         {"quit-after not a number", {"--quit-after", "soon"}},
         {"screenshot without a file", {"--screenshot"}},
         {"quit-after empty after '='", {"--quit-after="}},
+        {"gps followed by the next option", {"--gps", "--quit-after", "1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -120,6 +122,44 @@ TEST(VerstelProgramTest, HelpAndUsageErrors)
     EXPECT_EQ(qtWord.exitCode, 2);
     EXPECT_TRUE(qtWord.err.contains("verstel: unknown option: -bogus\n")) << qtWord.err.toStdString();
     EXPECT_TRUE(qtWord.out.isEmpty());
+}
+
+// No display to draw on: one line that names the problem and the ways around it, status 1,
+// whether nothing names a display or the one named cannot be reached.
+TEST(VerstelProgramTest, NoDisplayIsOneLine)
+{
+    struct Row
+    {
+        const char* name;
+        const char* display;  // null: not set
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"no display at all", nullptr, "(DISPLAY and WAYLAND_DISPLAY are not set)"},
+        {"a display nobody serves", ":97", "could not connect to display :97"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        gpstest::CTempWorkDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        if (row.display != nullptr)
+            env.insert("DISPLAY", row.display);
+        // A drive log would tell that the dashboard got as far as its recorder.
+        const ProgramRun run = RunProgram(kVerstel, {"--quit-after", "1", "--log-dir", "drives"},
+                                          QString::fromStdString(dir.Path()), {}, 60000, env);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.startsWith("verstel: no display to show the dashboard on "))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.reason))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("-platform offscreen")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("--fullscreen -platform linuxfb")) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/drives"));
+    }
 }
 
 // Qt's own options reach Qt and are not ours to refuse; ours take their value after '=' too.

@@ -2,15 +2,15 @@
 verstel_add_test(ProfileFileTest SOURCES ProfileFileTest.cpp LIBS verstel_platform LABELS platform)
 verstel_add_test(VerstelAppTest SOURCES VerstelAppTest.cpp LIBS verstel_app LABELS app)
 # The drive recorder's settings and its rows of completed runs.
-verstel_add_test(RecorderSettingsTest SOURCES RecorderSettingsTest.cpp LIBS verstel_app verstel_start_options
+verstel_add_test(RecorderSettingsTest SOURCES RecorderSettingsTest.cpp LIBS verstel_recorder verstel_start_options
   LABELS app)
-verstel_add_test(RunRecorderTest SOURCES RunRecorderTest.cpp LIBS verstel_app LABELS app)
+verstel_add_test(RunRecorderTest SOURCES RunRecorderTest.cpp LIBS verstel_recorder LABELS app)
 verstel_add_test(FixClockTest SOURCES FixClockTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(SpeedCurveTest SOURCES SpeedCurveTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(OdometerTest SOURCES OdometerTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(AccelMeterTest SOURCES AccelMeterTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(PreciseRunTimerTest SOURCES PreciseRunTimerTest.cpp LIBS verstel_trip LABELS trip)
-verstel_add_test(RunLogTest SOURCES RunLogTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(RunLogTest SOURCES RunLogTest.cpp LIBS verstel_recorder LABELS trip)
 verstel_add_test(SpeedControlTest SOURCES SpeedControlTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripComputerTest SOURCES TripComputerTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripModeTest SOURCES TripModeTest.cpp LIBS verstel_gps LABELS trip tools)

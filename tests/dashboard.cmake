@@ -31,6 +31,19 @@ target_compile_definitions(DriveRecorderProgramTest PRIVATE VERSTEL_PATH="$<TARG
 add_dependencies(DriveRecorderProgramTest verstel)
 # The coalescing of GPS notifications into paints, without a window.
 verstel_add_test(NotifyCoalescerTest SOURCES NotifyCoalescerTest.cpp LIBS verstel_dashboard LABELS dashboard)
+# A feed that stops: a serial receiver, a real gpsd (skipped without it) and a silent gpsd.
+verstel_add_test(FeedStaleTest SOURCES FeedStaleTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
+# SIGTERM, SIGINT and SIGHUP to the real verstel, with and without a receiver.
+verstel_add_test(StopSignalTest SOURCES StopSignalTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
+target_compile_definitions(StopSignalTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
+add_dependencies(StopSignalTest verstel)
+# The real verstel's drive recorder on a full disk, a removed directory, after a SIGKILL.
+verstel_add_test(DriveRecorderFaultTest SOURCES DriveRecorderFaultTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
+target_compile_definitions(DriveRecorderFaultTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
+add_dependencies(DriveRecorderFaultTest verstel)
 # The trip values of the real verstel across clean stops, taps (on Xvfb, skipped without it) and
 # SIGKILLs.
 verstel_add_test(TripStateProgramTest SOURCES TripStateProgramTest.cpp QtTestEnvironment.cpp XvfbDisplay.cpp

@@ -1,5 +1,5 @@
 # The GPS link's tests (label "link": CI also runs them under ThreadSanitizer).
-add_library(verstel_gps_test_support STATIC GpsTestSupport.cpp)
+add_library(verstel_gps_test_support STATIC GpsTestSupport.cpp GpsdTestSupport.cpp)
 target_link_libraries(verstel_gps_test_support PUBLIC verstel_gps verstel_pty)
 
 foreach(test SerialPortTest GpsReceiverTest GpsLineAssemblyTest GpsDecodeTest GpsFormatCoordTest)
@@ -8,7 +8,8 @@ endforeach()
 
 # verstel-nmea: exit codes, --help, the live port mode with a signal.
 verstel_add_test(NmeaToolTest SOURCES NmeaToolTest.cpp LIBS verstel_gps_test_support verstel_version LABELS link)
-target_compile_definitions(NmeaToolTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>")
+target_compile_definitions(NmeaToolTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:verstel-nmea>"
+  VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives")
 add_dependencies(NmeaToolTest verstel-nmea)
 add_dependencies(thread_tests verstel-nmea)
 
@@ -40,4 +41,9 @@ target_compile_definitions(GpsdSourceTest PRIVATE VERSTEL_NMEA="$<TARGET_FILE:ve
 add_dependencies(GpsdSourceTest verstel-nmea verstel)
 
 # The drive recorder's log of the receiver's bytes, and the reader handing it every chunk.
-verstel_add_test(DriveLogTest SOURCES DriveLogTest.cpp LIBS verstel_gps_test_support LABELS link)
+verstel_add_test(DriveLogTest SOURCES DriveLogTest.cpp LIBS verstel_gps_test_support verstel_recorder LABELS link)
+# When the feed is stale and a gpsd connection silent.
+verstel_add_test(FeedWatchdogTest SOURCES FeedWatchdogTest.cpp LIBS verstel_gps LABELS link)
+# Where the drive log writes: no empty log left, a directory that goes away and comes back.
+verstel_add_test(DriveLogPlaceTest SOURCES DriveLogPlaceTest.cpp LIBS verstel_gps_test_support verstel_recorder
+  LABELS link)

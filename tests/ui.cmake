@@ -11,6 +11,9 @@ verstel_add_test(UniButtonTest SOURCES UniButtonTest.cpp QtTestEnvironment.cpp
   LIBS verstel_ui Qt6::Test LABELS ui)
 verstel_add_test(UniButtonDrawingTest SOURCES UniButtonDrawingTest.cpp QtTestEnvironment.cpp
   LIBS verstel_ui Qt6::Test LABELS ui)
+verstel_add_test(TilePicturesTest SOURCES TilePicturesTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_ui LABELS ui)
+verstel_add_test(TilePaintTest SOURCES TilePaintTest.cpp LIBS verstel_ui LABELS ui)
 verstel_add_test(NumberTextTest SOURCES NumberTextTest.cpp LIBS Qt6::Core LABELS ui)
 # Needs Xvfb, xev and xdotool: skipped when they are missing.
 verstel_add_test(PointerGrabTest SOURCES PointerGrabTest.cpp XvfbDisplay.cpp

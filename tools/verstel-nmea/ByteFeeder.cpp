@@ -1,5 +1,6 @@
 #include "ByteFeeder.h"
 
+#include <cerrno>
 #include <cstring>
 
 CByteFeeder::CByteFeeder(bool addCr)
@@ -18,6 +19,7 @@ bool CByteFeeder::Open(const char* path)
         m_pFile = stdin;
         return true;
     }
+    m_strName = path;
     m_pFile = std::fopen(path, "rb");
     m_bOwnsFile = m_pFile != nullptr;
     return m_pFile != nullptr;
@@ -30,11 +32,20 @@ bool CByteFeeder::Feed(const std::function<void(std::uint8_t)>& sink)
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, m_pFile)) > 0) {
         for (std::size_t i = 0; i < n; ++i) {
-            if (m_bAddCr && buffer[i] == '\n' && previous != '\r')
-                sink('\r');
+            if (buffer[i] == '\n' && previous != '\r') {
+                if (m_bAddCr)
+                    sink('\r');
+                else
+                    ++m_nBareLineFeeds;
+            }
             sink(buffer[i]);
             previous = buffer[i];
         }
     }
-    return !std::ferror(m_pFile);
+    // A directory opens for reading but cannot be read: EISDIR comes here.
+    if (std::ferror(m_pFile)) {
+        m_nError = errno;
+        return false;
+    }
+    return true;
 }

@@ -39,7 +39,8 @@ int RunFileMode(const NmeaOptions& options)
     CJsonPrinter printer(receiver);
     receiver.SetNotifyTarget(&printer);
     if (!feeder.Feed([&receiver](std::uint8_t byte) { receiver.HandleByte(byte); })) {
-        std::fprintf(stderr, "verstel-nmea: read error\n");
+        std::fprintf(stderr, "verstel-nmea: cannot read '%s': %s\n", feeder.Name().c_str(),
+                     std::strerror(feeder.Error()));
         return 1;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -10,11 +10,26 @@
 
 namespace {
 
+// The ports and speeds a serial link can have, as verstel-gpssim takes them.
+constexpr int kMinPort = 1;
+constexpr int kMaxPort = 999;
+constexpr int kMinBaud = 50;
+constexpr int kMaxBaud = 4000000;
+
 bool ParseInt(const char* text, int* value)
 {
     const char* end = text + std::strlen(text);
     const auto result = std::from_chars(text, end, *value);
     return result.ec == std::errc() && result.ptr == end && result.ptr != text;
+}
+
+bool ParseInt(const char* text, int min, int max, int* value)
+{
+    int number = 0;
+    if (!ParseInt(text, &number) || number < min || number > max)
+        return false;
+    *value = number;
+    return true;
 }
 
 // The picture's format goes by its extension, in either case.
@@ -109,13 +124,13 @@ bool ParseNmeaOptions(int argc, char** argv, NmeaOptions& o, std::string& strErr
         case kRollout: o.bRollout = true; break;
         case kPort:
             bPort = true;
-            if (!ParseInt(optarg, &o.nPort))
-                Fail(strError, "bad port number '" + std::string(optarg) + "'");
+            if (!ParseInt(optarg, kMinPort, kMaxPort, &o.nPort))
+                Fail(strError, "bad port number '" + std::string(optarg) + "': ports are 1 to 999");
             break;
         case kBaud:
             bBaud = true;
-            if (!ParseInt(optarg, &o.nBaud))
-                Fail(strError, "bad speed '" + std::string(optarg) + "'");
+            if (!ParseInt(optarg, kMinBaud, kMaxBaud, &o.nBaud))
+                Fail(strError, "bad speed '" + std::string(optarg) + "': speeds are 50 to 4000000 baud");
             break;
         case kPlotRun:
             bPlot = true;

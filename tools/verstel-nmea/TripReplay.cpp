@@ -50,7 +50,16 @@ bool CTripReplay::Replay(const NmeaOptions& options, const std::function<void(co
             onRmc(gps);
         }
     });
-    if (!read)
-        std::fprintf(stderr, "verstel-nmea: read error\n");
+    if (!read) {
+        std::fprintf(stderr, "verstel-nmea: cannot read '%s': %s\n", feeder.Name().c_str(),
+                     std::strerror(feeder.Error()));
+    } else if (feeder.BareLineFeeds() > 0) {
+        // Such a log would otherwise give no fix at all, and no word why.
+        std::fprintf(stderr,
+                     "verstel-nmea: %s: %zu line%s ended in LF without CR and %s rejected, as the "
+                     "receiver's reader rejects them; --add-cr reads such logs\n",
+                     feeder.Name().c_str(), feeder.BareLineFeeds(), feeder.BareLineFeeds() == 1 ? "" : "s",
+                     feeder.BareLineFeeds() == 1 ? "was" : "were");
+    }
     return read;
 }

@@ -1,4 +1,4 @@
-#include "trip/RunLog.h"
+#include "recorder/RunLog.h"
 
 #include "platform/DurableFile.h"
 
@@ -55,6 +55,9 @@ std::string CRunLog::FormatRow(const RunRow& row)
 bool CRunLog::Open(const std::string& dir)
 {
     Close();
+    m_bMoved = false;
+    m_bToldMissing = false;
+    m_place.Take(dir);
     m_strPath = dir + "/" + kFileName;
     m_fd = ::open(m_strPath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (m_fd < 0) {
@@ -79,7 +82,26 @@ bool CRunLog::Open(const std::string& dir)
 
 bool CRunLog::Append(const RunRow& row)
 {
-    return m_fd >= 0 && WriteWhole(FormatRow(row));
+    return ReadyForRow() && WriteWhole(FormatRow(row));
+}
+
+bool CRunLog::ReadyForRow()
+{
+    if (m_fd >= 0 && !m_place.WhatWentAway(m_fd, m_strPath).empty()) {
+        // The drive log has said so; rows wait for a directory to go into.
+        Close();
+        m_bMoved = true;
+    }
+    if (m_fd >= 0 || !m_bMoved)
+        return m_fd >= 0;
+    if (m_place.IsBack())
+        return Open(std::string(m_place.Path()));
+    if (!m_bToldMissing && m_report) {
+        const std::string gone = m_place.WhatWentAway(-1, m_strPath);
+        m_report((gone.empty() ? m_strPath : gone) + ": the run is not kept in " + kFileName);
+    }
+    m_bToldMissing = true;
+    return false;
 }
 
 void CRunLog::Close()

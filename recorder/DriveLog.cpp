@@ -1,4 +1,4 @@
-#include "gps/DriveLog.h"
+#include "recorder/DriveLog.h"
 
 #include "gps/GpsFix.h"
 #include "gps/NmeaChecksum.h"
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -74,8 +75,9 @@ bool FixTime(const std::string& line, SystemTime* utc)
 
 }  // namespace
 
-CDriveLog::CDriveLog(Report report)
+CDriveLog::CDriveLog(Report report, UtcClock utcNow)
     : m_report(std::move(report))
+    , m_utcNow(std::move(utcNow))
 {}
 
 CDriveLog::~CDriveLog()
@@ -119,6 +121,13 @@ bool CDriveLog::Open(const std::string& dir, std::uint64_t capBytes, const Syste
     Close();
     m_strDir = dir;
     m_nCapBytes = capBytes;
+    m_startUtc = startUtc;
+    m_bLost = false;
+    return Create(startUtc);
+}
+
+bool CDriveLog::Create(const SystemTime& startUtc)
+{
     m_nFileBytes = 0;
     m_nOtherBytes = 0;
     m_bDirty = false;
@@ -127,7 +136,7 @@ bool CDriveLog::Open(const std::string& dir, std::uint64_t capBytes, const Syste
     // A new file for every start: a name already there, from an earlier start in the same second
     // or a drive named by its fix, is never appended to.
     for (int suffix = 1; suffix <= kMaxSuffix && m_fd < 0; ++suffix) {
-        m_strPath = dir + "/" + FileName(startUtc, suffix);
+        m_strPath = m_strDir + "/" + FileName(startUtc, suffix);
         m_fd = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (m_fd < 0 && errno != EEXIST) {
             Fail(m_strPath, errno);
@@ -138,14 +147,20 @@ bool CDriveLog::Open(const std::string& dir, std::uint64_t capBytes, const Syste
         Fail(m_strPath, EEXIST);
         return false;
     }
+    // Held while this program writes it: an empty log that nobody holds was left by a kill.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    m_place.Take(m_strDir);
     m_lastSync = std::chrono::steady_clock::now();
     SyncDirectory(m_strDir);
+    RemoveAbandonedEmptyLogs();
     ApplyCap();
     return true;
 }
 
 void CDriveLog::OnBytes(const std::uint8_t* data, std::size_t size)
 {
+    if (m_bLost && std::chrono::steady_clock::now() - m_lastSync >= kSyncPeriod)
+        TryResume();
     if (m_fd < 0 || size == 0)
         return;
     if (!WriteAll(m_fd, std::string_view(reinterpret_cast<const char*>(data), size))) {
@@ -172,27 +187,85 @@ void CDriveLog::Flush()
     }
     m_bDirty = false;
     m_lastSync = std::chrono::steady_clock::now();
+    if (const std::string gone = m_place.WhatWentAway(m_fd, m_strPath); !gone.empty()) {
+        m_bLost = true;
+        if (m_report)
+            m_report(gone + ": the recording goes on in a new log once the directory is there again");
+        // Whatever the file holds is where the directory went; its path may name another file now.
+        ::close(m_fd);
+        m_fd = -1;
+    }
 }
 
 void CDriveLog::Close()
 {
     Flush();
+    m_bLost = false;
+    CloseAndDropIfEmpty();
+}
+
+// A start at which the receiver said nothing, or a disk that took nothing, leaves no empty file.
+void CDriveLog::CloseAndDropIfEmpty()
+{
     if (m_fd < 0)
         return;
+    struct stat file;
+    struct stat named;
+    // Only the file this descriptor has, by its name in a directory that is still in place.
+    const bool empty = ::fstat(m_fd, &file) == 0 && file.st_size == 0 && file.st_nlink > 0
+        && ::lstat(m_strPath.c_str(), &named) == 0 && named.st_ino == file.st_ino
+        && named.st_dev == file.st_dev;
     ::close(m_fd);
     m_fd = -1;
-    // A start at which the receiver said nothing leaves no empty file behind.
-    if (m_nFileBytes == 0 && ::unlink(m_strPath.c_str()) == 0)
+    if (empty && ::unlink(m_strPath.c_str()) == 0)
         SyncDirectory(m_strDir);
 }
 
 void CDriveLog::Fail(const std::string& what, int error)
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    CloseAndDropIfEmpty();
     if (m_report)
         m_report(FileErrorText(what, error));
+}
+
+// A directory by the path is there again: a new log in it, named by the clock now.
+void CDriveLog::TryResume()
+{
+    m_lastSync = std::chrono::steady_clock::now();
+    if (!m_place.IsBack())
+        return;
+    m_bLost = false;
+    Create(m_utcNow ? m_utcNow() : m_startUtc);
+}
+
+// Empty logs of the name pattern that no running program holds: left by a run that was killed
+// before its receiver said anything.
+void CDriveLog::RemoveAbandonedEmptyLogs()
+{
+    DIR* dir = ::opendir(m_strDir.c_str());
+    if (dir == nullptr)
+        return;
+    const std::string current = BaseName(m_strPath);
+    bool removed = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (name == current || !IsLogName(name)
+            || ::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_size != 0)
+            continue;
+        const int fd = ::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Locked: a program writing it is still waiting for its receiver's first byte.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && st.st_size == 0
+            && ::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+            removed = true;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    if (removed)
+        SyncDirectory(m_strDir);
 }
 
 // A line assembly of its own, from '$' to LF, only until the first valid fix has named the file.

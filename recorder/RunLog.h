@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/DirectoryPlace.h"
 #include "platform/SystemTime.h"
 #include "trip/GeoPoint.h"
 
@@ -24,7 +25,10 @@ struct RunRow
 // DIR/runs.csv: one line per completed run, appended whole on an O_APPEND descriptor
 // and flushed to the disk at once, so that a power cut leaves whole rows only. On opening, a
 // last row cut short (no final newline) is cut away, and a new or empty file gets the header.
-// A failure is reported once through the report function and ends the log.
+// A failure is reported once through the report function and ends the log. A directory that
+// was removed, replaced or unmounted since (see CDirectoryPlace) takes no row: the next row
+// goes into a new runs.csv of the directory once one is there again, and a row that comes
+// while none is there is reported, once, as not kept.
 class CRunLog
 {
 public:
@@ -52,6 +56,8 @@ public:
     static std::string FormatRow(const RunRow& row);
 
 private:
+    // Whether a row can go into the file: reopens it in a directory that came back.
+    bool ReadyForRow();
     bool CutPartialRow();
     bool WriteWhole(const std::string& text);
     void Fail(int error);
@@ -59,4 +65,7 @@ private:
     Report m_report;
     int m_fd = -1;
     std::string m_strPath;
+    CDirectoryPlace m_place;
+    bool m_bMoved = false;        // the directory went away; rows wait for it
+    bool m_bToldMissing = false;  // a row was not kept for it, and that was reported
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/RmcFeed.h"
-#include "trip/RunLog.h"
+#include "recorder/RunLog.h"
 
 // Every run the acceleration meter completes, as a row of the run log: the meter's times and
 // altitudes, the precise times of the feed's CPreciseRunTimer, and the time and position of

@@ -1,4 +1,4 @@
-#include "app/RecorderSettings.h"
+#include "recorder/RecorderSettings.h"
 
 #include "platform/ProfileFile.h"
 

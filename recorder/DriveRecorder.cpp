@@ -1,4 +1,4 @@
-#include "app/DriveRecorder.h"
+#include "recorder/DriveRecorder.h"
 
 #include "gps/GpsReceiver.h"
 
@@ -24,7 +24,7 @@ CDriveRecorder::CDriveRecorder(const RecorderSettings& settings, CGpsReceiver& g
                                const SystemTime& startUtc, Report report)
     : m_gps(gps)
     , m_report(report ? std::move(report) : Report(ReportToStderr))
-    , m_driveLog(m_report)
+    , m_driveLog(m_report, &CDriveRecorder::UtcNow)
     , m_runLog(m_report)
     , m_runs(m_runLog)
 {

@@ -1,4 +1,4 @@
-#include "app/RunRecorder.h"
+#include "recorder/RunRecorder.h"
 
 CRunRecorder::CRunRecorder(CRunLog& log)
     : m_log(log)

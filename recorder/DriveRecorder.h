@@ -1,8 +1,8 @@
 #pragma once
-#include "app/RecorderSettings.h"
-#include "app/RunRecorder.h"
-#include "gps/DriveLog.h"
-#include "trip/RunLog.h"
+#include "recorder/RecorderSettings.h"
+#include "recorder/RunRecorder.h"
+#include "recorder/DriveLog.h"
+#include "recorder/RunLog.h"
 
 #include <functional>
 #include <string>
