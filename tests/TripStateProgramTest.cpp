@@ -1,8 +1,8 @@
 // The trip values of the real verstel across restarts, fed through a pseudo-terminal: after a
-// drive and a clean stop the next start shows the same values on its tiles; a parked car with
-// fixes coming writes nothing; a tap's reset is written at once and survives a SIGKILL; SIGKILLs
-// at seeded random moments of a 10 Hz drive leave a whole state file at most the last 10 s
-// behind what was shown.
+// drive and a clean stop (SIGTERM, SIGINT, SIGHUP) the next start shows the same values on its
+// tiles; a parked car with fixes coming writes nothing; StartAtZero=1 starts at zero; a tap's
+// reset is written at once and survives a SIGKILL; SIGKILLs at seeded random moments of a 10 Hz
+// drive leave a whole state file at most the last 10 s behind what was shown.
 #include "GpsTestSupport.h"
 #include "XvfbDisplay.h"
 
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -213,73 +214,148 @@ FileMark MarkOf(const std::string& path)
     return {st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// A drive with a completed run (targets 20 km/h and 5 m), braking to a stop, then parked with
-// fixes coming for 19 s: after the first 11 s of it nothing more is written. A clean stop, and
-// the next start shows the same values; with StartAtZero=1 the one after starts at zero.
+// The tiles of a start that reads the state file and closes again at once.
+std::map<int, QStringList> TilesOfAStart(const CTempWorkDir& work, double& gpsTime)
+{
+    CVerstelRun run(work, gpsTime);
+    run.m_process.start(kVerstel, {"--quit-after", "0.5", "--print-tiles"});
+    const auto tiles = run.Finish(20000);
+    EXPECT_EQ(run.Stderr().find("trip state"), std::string::npos);
+    return tiles;
+}
+
+// Each value moved away from where a start without kept values has it.
+void ExpectNoneAtItsStart(const std::map<int, QString>& kept)
+{
+    const std::map<int, QString> fresh = {{1010, "0.0"},  {1012, "0.000"}, {1013, "0.000"}, {1014, "0.000"},
+                                          {1019, "0.00"}, {1020, "0.00"},  {1022, "99.9"},  {1023, "99.9"}};
+    for (const auto& [id, value] : fresh)
+        EXPECT_NE(kept.at(id), value) << id << " " << Show(kept);
+}
+
+// 1 s at rest, 3 s at 4 m/s2 (to 43.2 km/h; a run to 20 km/h and over 5 m completes), 1 s at that
+// speed, braking at 6 m/s2, in knots.
+double RunAndStop(double s)
+{
+    const double mps = s < 1.0 ? 0.0
+        : s < 4.0              ? 4.0 * (s - 1.0)
+        : s < 5.0              ? 12.0
+                               : std::max(0.0, 12.0 - 6.0 * (s - 5.0));
+    return mps * 3.6 / kKnotKmh;
+}
+
+// A drive and a clean stop by each of the signals a car PC's shutdown sends: the last values
+// (changed within the 10 s after the first write) are written by the stop, and the next start
+// shows on its tiles the odometers, extremes and best times the stopped one showed.
 TEST(TripStateProgramTest, CleanStopThenRestartShowsTheSameValues)
 {
+    const struct
+    {
+        const char* name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempWorkDir work;
+        std::ofstream(work.File("Verstel.ini")) << "[Config]\nAccel=20,5,0\n";
+        const std::string state = work.File("Verstel.trip");
+        double gpsTime = 0.0;
+        std::map<int, QString> shownAtStop;
+        {
+            CVerstelRun run(work, gpsTime);
+            ASSERT_TRUE(run.Start(120, true)) << run.Stderr();
+            run.Drive(7.0, RunAndStop);
+            // Everything sent is shown by now; the file still waits for its period.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const std::string before = ReadFile(state);
+            ASSERT_EQ(::kill(static_cast<pid_t>(run.m_process.processId()), c.signal), 0);
+            const auto tiles = run.Finish(20000);
+            ASSERT_EQ(tiles.size(), 16u) << run.Stderr();
+            shownAtStop = KeptOnTiles(tiles);
+            ExpectNoneAtItsStart(shownAtStop);
+            EXPECT_NE(ReadFile(state), before);
+            EXPECT_EQ(run.Stderr().find("trip state"), std::string::npos);
+        }
+        const TripStateParse parse = ParseTripState(ReadFile(state));
+        EXPECT_EQ(parse.strProblem, "");
+        char km[32];
+        std::snprintf(km, sizeof km, "%.3f", parse.record.odometerKm[0]);
+        EXPECT_EQ(shownAtStop.at(1012).toStdString(), km);
+
+        const std::string kept = ReadFile(state);
+        const auto tiles = TilesOfAStart(work, gpsTime);
+        ASSERT_EQ(tiles.size(), 16u);
+        EXPECT_EQ(Show(KeptOnTiles(tiles)), Show(shownAtStop));
+        // Nothing changed: the file is as it was.
+        EXPECT_EQ(ReadFile(state), kept);
+    }
+}
+
+// Parked with fixes coming for 19 s after a drive: after the first 11 s of it nothing more is
+// written (each write is a new file renamed into place, so the inode would change).
+TEST(TripStateProgramTest, ParkedWithFixesComingWritesNothing)
+{
     CTempWorkDir work;
-    std::ofstream(work.File("Verstel.ini")) << "[Config]\nAccel=20,5,0\n";
     const std::string state = work.File("Verstel.trip");
     double gpsTime = 0.0;
-    std::map<int, QString> shownAtStop;
-    {
-        CVerstelRun run(work, gpsTime);
-        ASSERT_TRUE(run.Start(33, true)) << run.Stderr();
-        // 1 s at rest, 3 s at 4 m/s2 (to 43.2 km/h), 1 s at that speed, braking at 6 m/s2.
-        run.Drive(7.0, [](double s) {
-            const double mps = s < 1.0 ? 0.0
-                : s < 4.0              ? 4.0 * (s - 1.0)
-                : s < 5.0              ? 12.0
-                                       : std::max(0.0, 12.0 - 6.0 * (s - 5.0));
-            return mps * 3.6 / kKnotKmh;
-        });
-        run.Drive(11.0, [](double) { return 0.0; });
-        const FileMark settled = MarkOf(state);
-        EXPECT_NE(settled, FileMark{});
-        run.Drive(8.0, [](double) { return 0.0; });
-        EXPECT_EQ(MarkOf(state), settled) << "written while parked";
-        EXPECT_FALSE(fs::exists(state + ".tmp"));
-        ASSERT_EQ(run.m_process.state(), QProcess::Running) << "verstel closed before the drive ended";
-        const auto tiles = run.Finish(20000);
-        ASSERT_EQ(tiles.size(), 16u) << run.Stderr();
-        shownAtStop = KeptOnTiles(tiles);
-        // Each value moved away from where a start without kept values has it.
-        const std::map<int, QString> fresh
-            = {{1010, "0.0"},  {1012, "0.000"}, {1013, "0.000"}, {1014, "0.000"},
-               {1019, "0.00"}, {1020, "0.00"},  {1022, "99.9"},  {1023, "99.9"}};
-        for (const auto& [id, value] : fresh)
-            EXPECT_NE(shownAtStop.at(id), value) << id << " " << Show(shownAtStop);
-        EXPECT_EQ(run.Stderr().find("trip state"), std::string::npos);
-    }
-    const TripStateParse parse = ParseTripState(ReadFile(state));
-    EXPECT_EQ(parse.strProblem, "");
-    char km[32];
-    std::snprintf(km, sizeof km, "%.3f", parse.record.odometerKm[0]);
-    EXPECT_EQ(shownAtStop.at(1012).toStdString(), km);
+    CVerstelRun run(work, gpsTime);
+    ASSERT_TRUE(run.Start(120, false)) << run.Stderr();
+    run.Drive(7.0, RunAndStop);
+    run.Drive(11.0, [](double) { return 0.0; });
+    const FileMark settled = MarkOf(state);
+    EXPECT_NE(settled, FileMark{});
+    run.Drive(8.0, [](double) { return 0.0; });
+    EXPECT_EQ(MarkOf(state), settled) << "written while parked";
+    EXPECT_FALSE(fs::exists(state + ".tmp"));
+    run.m_process.terminate();
+    ASSERT_TRUE(run.m_process.waitForFinished(20000));
+    // The clean stop writes where and when the car stands.
+    EXPECT_NE(MarkOf(state), settled);
+    EXPECT_EQ(run.Stderr().find("trip state"), std::string::npos);
+}
 
-    const std::string kept = ReadFile(state);
+// With StartAtZero=1 a start shows every value at zero and leaves the file alone until this
+// run's values change; then the file has them.
+TEST(TripStateProgramTest, StartAtZeroShowsZerosAndKeepsTheFile)
+{
+    CTempWorkDir work;
+    const std::string state = work.File("Verstel.trip");
+    TripRecord record;
+    record.odometerKm = {1234.5678, 56.25, 7.0};
+    record.dMaxSpeed = 187.3;
+    record.dMaxAccel = 4.5;
+    record.dMinAccel = -7.25;
+    record.dBestSpeedRun = 8.7;
+    record.dBestDistanceRun = 15.3;
+    const std::string kept = FormatTripState(record);
+    std::ofstream(state) << kept;
+    double gpsTime = 0.0;
     {
-        CVerstelRun again(work, gpsTime);
-        again.m_process.start(kVerstel, {"--quit-after", "0.5", "--print-tiles"});
-        const auto tiles = again.Finish(20000);
-        ASSERT_EQ(tiles.size(), 16u) << again.Stderr();
-        EXPECT_EQ(Show(KeptOnTiles(tiles)), Show(shownAtStop));
+        const auto tiles = TilesOfAStart(work, gpsTime);
+        ASSERT_EQ(tiles.size(), 16u);
+        EXPECT_EQ(Show(KeptOnTiles(tiles)),
+                  "1010=187.3 1012=1234.568 1013=56.250 1014=7.000 1019=-7.25 "
+                  "1020=4.50 1022=8.7 1023=15.3 ");
     }
-    // Nothing changed: the file is as it was.
-    EXPECT_EQ(ReadFile(state), kept);
-
-    std::ofstream(work.File("Verstel.ini"), std::ios::app) << "[Trip]\nStartAtZero=1\n";
+    std::ofstream(work.File("Verstel.ini")) << "[Trip]\nStartAtZero=1\n";
     {
-        CVerstelRun zero(work, gpsTime);
-        zero.m_process.start(kVerstel, {"--quit-after", "0.5", "--print-tiles"});
-        const auto tiles = zero.Finish(20000);
-        ASSERT_EQ(tiles.size(), 16u) << zero.Stderr();
+        const auto tiles = TilesOfAStart(work, gpsTime);
+        ASSERT_EQ(tiles.size(), 16u);
         EXPECT_EQ(Show(KeptOnTiles(tiles)),
                   "1010=0.0 1012=0.000 1013=0.000 1014=0.000 1019=0.00 1020=0.00 "
                   "1022=99.9 1023=99.9 ");
     }
     EXPECT_EQ(ReadFile(state), kept);
+    CVerstelRun run(work, gpsTime);
+    ASSERT_TRUE(run.Start(120, false)) << run.Stderr();
+    EXPECT_EQ(ReadFile(state), kept);
+    run.Drive(1.0, [](double) { return 20.0; });
+    run.m_process.terminate();
+    ASSERT_TRUE(run.m_process.waitForFinished(20000));
+    const TripStateParse parse = ParseTripState(ReadFile(state));
+    EXPECT_EQ(parse.strProblem, "");
+    EXPECT_EQ(parse.record.dMaxSpeed, 20.0 * kKnotKmh);
+    EXPECT_LT(parse.record.odometerKm[0], 0.1);
 }
 
 // On a real X server: a drive, a tap on the second odometer, then SIGKILL before any clean
