@@ -38,8 +38,6 @@ public:
     void OnStop(const CTripComputer& trip, std::int64_t nowMs);
     std::optional<std::int64_t> DueAt() const;
 
-    const std::string& Path() const { return m_file.Path(); }
-
 private:
     CTripStateFile m_file;
     bool m_bStartAtZero;

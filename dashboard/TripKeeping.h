@@ -26,9 +26,6 @@ public:
     // A clean stop, once the GPS link is stopped: written when anything differs.
     void OnStop();
 
-    // The state file; empty before Start.
-    std::string Path() const { return m_keeper ? m_keeper->Path() : std::string(); }
-
 private:
     // The timer set for the keeper's due time, or stopped when nothing waits.
     void Arm();
