@@ -379,7 +379,7 @@ TEST(TripStateProgramTest, TapResetIsWrittenAtOnceAndSurvivesAPowerCut)
         QProcess search;
         search.setProcessEnvironment(onDisplay);
         ASSERT_TRUE(run.Start(60, false)) << run.Stderr();
-        search.start("xdotool", {"search", "--sync", "--name", "^Verstel$"});
+        search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Verstel$"});
         ASSERT_TRUE(search.waitForFinished(10000));
         const QString window = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n').value(0);
         ASSERT_FALSE(window.isEmpty());
@@ -389,6 +389,7 @@ TEST(TripStateProgramTest, TapResetIsWrittenAtOnceAndSurvivesAPowerCut)
         ASSERT_TRUE(
             WaitUntil([&] { return ParseTripState(ReadFile(state)).record.odometerKm[1] > 0.0; }, 10s));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(run.m_process.state(), QProcess::Running) << run.Stderr();
         // The middle of the second odometer's tile: (596, 127) + (130, 70) / 2 in the window.
         QProcess tap;
         tap.setProcessEnvironment(onDisplay);
@@ -396,7 +397,7 @@ TEST(TripStateProgramTest, TapResetIsWrittenAtOnceAndSurvivesAPowerCut)
         ASSERT_TRUE(tap.waitForFinished(10000));
         ASSERT_TRUE(
             WaitUntil([&] { return ParseTripState(ReadFile(state)).record.odometerKm[1] == 0.0; }, 5s))
-            << ReadFile(state);
+            << ReadFile(state) << run.Stderr();
         run.m_process.kill();
         ASSERT_TRUE(run.m_process.waitForFinished(5000));
     }
