@@ -30,3 +30,8 @@ enum SettingKeyIndex {
 extern const std::array<SettingKey, KEY_COUNT> kSettingKeys;
 
 constexpr const char* kSettingsSection = "Config";
+
+// Section [Trip], apart from [Config]: StartAtZero=1 starts every trip value at zero at each
+// start instead of taking back the kept ones (the state file is still kept).
+constexpr const char* kTripSection = "Trip";
+constexpr const char* kStartAtZeroKey = "StartAtZero";

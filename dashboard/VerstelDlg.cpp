@@ -69,6 +69,7 @@ bool CVerstelDlg::OnInitDialog()
     m_nTimerId = startTimer(kWarningPeriod);
     m_trip.ResetOdometers();
     LoadCameras();
+    m_keeping.Start(theApp.m_strIniPath);
     StartGps();
     return true;
 }
@@ -112,27 +113,38 @@ CUniButton* CVerstelDlg::TileById(int nID)
 
 void CVerstelDlg::OnCommand(int nID)
 {
+    if (ResetByTap(nID)) {
+        m_keeping.OnReset();
+        return;
+    }
     switch (nID) {
     case IDC_SPEED:
         ShowSpeedMode(m_trip.m_speedControl.CycleSpeedMode());
         theApp.m_nSpeedControl = m_trip.m_speedControl.Mode();
         theApp.WriteSpeedControl();
         break;
-    case IDC_SPEED_MAX: m_trip.ResetMaxSpeed(); break;
-    case IDC_ODO1: m_trip.ResetDistance(1); break;
-    case IDC_ODO2: m_trip.ResetDistance(2); break;
-    case IDC_ODO3: m_trip.ResetDistance(3); break;
     case IDC_ACCEL: break;  // the current acceleration is not a value one resets
-    case IDC_ACCEL_MIN: m_trip.ResetMinAccel(); break;
-    case IDC_ACCEL_MAX: m_trip.ResetMaxAccel(); break;
-    case IDC_RUN_SPEED: m_trip.ResetBestSpeedRun(); break;
-    case IDC_RUN_DISTANCE: m_trip.ResetBestDistanceRun(); break;
     case IDC_SPEED_TITLE: OnSpeedSettings(); break;
     case IDC_ODO_TITLE: OnOdometerSettings(); break;
     case IDC_STATUS: OnGpsSettings(); break;
     case IDC_POSITION: OnNewCamera(); break;
     case IDC_RUN_TITLE: OnAccelSettings(); break;
     default: CMyDialog::OnCommand(nID); break;
+    }
+}
+
+bool CVerstelDlg::ResetByTap(int nID)
+{
+    switch (nID) {
+    case IDC_SPEED_MAX: m_trip.ResetMaxSpeed(); return true;
+    case IDC_ODO1: m_trip.ResetDistance(1); return true;
+    case IDC_ODO2: m_trip.ResetDistance(2); return true;
+    case IDC_ODO3: m_trip.ResetDistance(3); return true;
+    case IDC_ACCEL_MIN: m_trip.ResetMinAccel(); return true;
+    case IDC_ACCEL_MAX: m_trip.ResetMaxAccel(); return true;
+    case IDC_RUN_SPEED: m_trip.ResetBestSpeedRun(); return true;
+    case IDC_RUN_DISTANCE: m_trip.ResetBestDistanceRun(); return true;
+    default: return false;
     }
 }
 
@@ -143,6 +155,12 @@ void CVerstelDlg::OnClose()
     m_nTimerId = 0;
     theApp.m_gps.Stop();
     OnCancel();
+}
+
+void CVerstelDlg::OnCancel()
+{
+    m_keeping.OnStop();
+    CMyDialog::OnCancel();
 }
 
 void CVerstelDlg::PostGpsData(int kind)
@@ -225,8 +243,6 @@ void CVerstelDlg::RedrawIfChanged(CUniButton& tile)
 
 void CVerstelDlg::PaintChangedTiles()
 {
-    if (m_changedTiles.empty())
-        return;
     CUniButton* last = nullptr;
     for (CUniButton* tile : m_changedTiles) {
         if (tile->RedrawIfChanged())
@@ -238,6 +254,9 @@ void CVerstelDlg::PaintChangedTiles()
     // looping).
     if (last != nullptr)
         last->PaintNow();
+    // The trip values are written only once they are on the screen: the file never holds more
+    // than the driver saw.
+    m_keeping.OnValues();
 }
 
 void CVerstelDlg::SetLine(CUniButton& tile, int nIndex, const QString& text, const LogFont& font)

@@ -5,6 +5,7 @@
 #include "dashboard/CoalescerHost.h"
 #include "dashboard/GpsDataEvent.h"
 #include "dashboard/NotifyCoalescer.h"
+#include "dashboard/TripKeeping.h"
 #include "gps/GpsNotify.h"
 #include "platform/SystemTime.h"
 #include "trip/TripComputer.h"
@@ -67,6 +68,8 @@ public:
     void OnCommand(int nID) override;
     // Stops the warning timer and the GPS link, then ends the dialog.
     void OnClose() override;
+    // Ends the dialog (the close box through OnClose, or Escape) with the trip values written.
+    void OnCancel() override;
 
     // Called on the reader thread: hands the notification to the coalescer, which posts it to
     // the UI thread, or not when one of its kind still waits there or it is held, and returns.
@@ -96,6 +99,9 @@ public:
     int m_nLayoutHeight = 0;
     // Every RMC into the trip computer and the precise run timer.
     CRmcFeed m_feed{m_trip};
+    // The trip values kept across restarts: taken back when the window opens, written after
+    // the fixes that changed them (at most every 10 s), at once after a reset, and at the close.
+    CTripKeeping m_keeping{m_trip};
 
     CUniButton m_btnStatus;
     CUniButton m_btnPosition;
@@ -132,6 +138,8 @@ protected:
 
 private:
     void CreateTiles();
+    // The value tiles' taps: the value back to its start. False for any other ID.
+    bool ResetByTap(int nID);
     void ShowSpeedMode(const char* modeText);
     void ShowPosition(const char* latitude, const char* longitude, double course);
     void ShowStatus(const char* status);

@@ -70,4 +70,5 @@ void CVerstelDlg::OnAccelSettings()
     // A run in progress ends at the new targets; a best time stays only if its target did.
     m_trip.ChangeRunTargets(run.nTargetSpeed, run.nTargetDistance);
     m_trip.SetRunShowTime(run.nShowTime);
+    m_keeping.OnReset();
 }

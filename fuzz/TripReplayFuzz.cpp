@@ -82,14 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto checkRun = [&replay](const AccelRunResults& r) {
         FUZZ_REQUIRE(std::isfinite(r.dTimeToSpeed) && r.dTimeToSpeed >= 0.0);
         FUZZ_REQUIRE(std::isfinite(r.dTimeToDistance) && r.dTimeToDistance >= 0.0);
-        CheckRunTime(replay.m_precise.LastResults().timeToSpeed);
-        CheckRunTime(replay.m_precise.LastResults().timeToDistance);
+        CheckRunTime(replay.m_feed.m_precise.LastResults().timeToSpeed);
+        CheckRunTime(replay.m_feed.m_precise.LastResults().timeToDistance);
     };
     replay.m_trip.m_accel.m_onRunEnded = checkRun;
     const bool read = replay.Replay(options, [&](const GpsSnapshot& gps) {
         fuzz::CheckSnapshot(gps);
-        CheckRunTime(replay.m_precise.LastResults().timeToSpeed);
-        CheckRunTime(replay.m_precise.LastResults().timeToDistance);
+        CheckRunTime(replay.m_feed.m_precise.LastResults().timeToSpeed);
+        CheckRunTime(replay.m_feed.m_precise.LastResults().timeToDistance);
     });
     ::close(fd);
     FUZZ_REQUIRE(read);

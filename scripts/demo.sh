@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Verstel needs, builds it, and runs the dashboard on the GPS simulator's
-# scripted drive in demo/ (a working directory without Verstel.ini, with the sounds and the
-# picture). The drive starts over at its end; closing the window stops the simulator.
+# scripted drive in demo/ (a working directory without Verstel.ini and the kept trip values of
+# Verstel.trip, with the sounds and the picture). The drive starts over at its end; closing the
+# window stops the simulator.
 #
 #   ./scripts/demo.sh [--no-build] [--build-dir DIR] [--demo-dir DIR] [verstel options]
 #
@@ -20,7 +21,7 @@ while [ $# -gt 0 ]; do
     --no-build) do_build=0; shift ;;
     --build-dir) build=$(realpath -m "${2:?--build-dir needs a directory}"); shift 2 ;;
     --demo-dir) demo=$(realpath -m "${2:?--demo-dir needs a directory}"); shift 2 ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) break ;;
   esac
 done
@@ -46,7 +47,7 @@ for tool in verstel verstel-gpssim; do
 done
 
 mkdir -p "$demo"
-rm -f "$demo/Verstel.ini" "$demo/com1"
+rm -f "$demo/Verstel.ini" "$demo/Verstel.trip" "$demo/com1"
 cp "$root"/res/{Warnung1.wav,Warnung2.wav,Kamera.wav,tada.wav,Image00151.png} "$demo/"
 
 # The drive starts when the dashboard opens the port and starts over at its end, so com1

@@ -223,4 +223,90 @@ TEST(TripComputerTest, NestedFixDuringResultsPaintsInOrder)
     EXPECT_EQ(trip.m_dMaxSpeed, 54.0);
 }
 
+TripRecord KeptTrip()
+{
+    TripRecord r;
+    r.odometerKm = {10.0, 2.5, 0.125};
+    r.dMaxSpeed = 123.4;
+    r.dMaxAccel = 3.5;
+    r.dMinAccel = -6.25;
+    r.dBestSpeedRun = 8.7;
+    r.dBestDistanceRun = 15.3;
+    r.lastPosition = GeoPoint{55.75, 37.62};
+    r.stLastFix = At(1);
+    return r;
+}
+
+// The kept values are shown at once; the first fix after the start is a new baseline, so no
+// distance is counted for the time the program was not running.
+TEST(TripComputerTest, RestoredValuesAreShownAndTheFirstFixIsABaseline)
+{
+    CRecordingView view;
+    CTripComputer trip(&view);
+    trip.OnRmc(50.0, At(0), 100);  // a reading before the restore does not count either
+    view.Take();
+    trip.Restore(KeptTrip());
+    EXPECT_EQ(view.Take(),
+              "odo1=10.000 odo2=2.500 odo3=0.125 max=123.4 maxacc=3.50 minacc=-6.25 bestspeed=8.7 "
+              "bestdist=15.3");
+    EXPECT_TRUE(trip.Record() == KeptTrip());
+    trip.OnRmc(36.0, At(600), 100);  // ten minutes later
+    EXPECT_EQ(view.Take(), "odo1=10.000 odo2=2.500 odo3=0.125 speed=36.0/BBB7AF accel=0.00 run=0.0");
+    trip.OnRmc(36.0, At(601), 100);
+    EXPECT_EQ(view.Take(), "odo1=10.010 odo2=2.510 odo3=0.135 speed=36.0/BBB7AF accel=0.00 run=0.0");
+    // The restored extremes and best times stand until passed.
+    trip.OnRmc(130.0, At(602), 100);
+    EXPECT_EQ(view.Take(),
+              "odo1=10.033 odo2=2.533 odo3=0.158 speed=130.0/BBB7AF max=130.0 accel=26.11 "
+              "maxacc=26.11 run=0.0");
+}
+
+TEST(TripComputerTest, BestTimeOfAnotherTargetIsNotRestored)
+{
+    const struct
+    {
+        const char* name;
+        int speedTarget, distanceTarget;  // in force at the start
+        double bestSpeed, bestDistance;   // shown after the restore
+    } cases[] = {
+        {"same targets", 100, 402, 8.7, 15.3},
+        {"another speed target", 60, 402, 99.9, 15.3},
+        {"another distance target", 100, 201, 8.7, 99.9},
+        {"both other", 60, 201, 99.9, 99.9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTripComputer trip;
+        trip.SetRunTargets(c.speedTarget, c.distanceTarget);
+        trip.Restore(KeptTrip());
+        EXPECT_EQ(trip.m_dBestSpeedRun, c.bestSpeed);
+        EXPECT_EQ(trip.m_dBestDistanceRun, c.bestDistance);
+        EXPECT_EQ(trip.Record().nSpeedTarget, c.speedTarget);
+        EXPECT_EQ(trip.Record().nDistanceTarget, c.distanceTarget);
+        // The meter's own times stay "not met": the next fix does not bring anything back.
+        trip.OnRmc(0.0, At(10), 100);
+        EXPECT_EQ(trip.m_dBestSpeedRun, c.bestSpeed);
+        EXPECT_EQ(trip.m_dBestDistanceRun, c.bestDistance);
+    }
+}
+
+// Where and when the last valid fix was: a fix without a valid status, one without a real date
+// and one without a position leave what is known.
+TEST(TripComputerTest, KeepsTheLastValidFix)
+{
+    CTripComputer trip;
+    EXPECT_FALSE(trip.Record().lastPosition.has_value());
+    EXPECT_EQ(trip.Record().stLastFix.wYear, 1900);
+    trip.OnRmc(10.0, At(1), 100, true, GeoPoint{55.5, 37.5});
+    trip.OnRmc(10.0, At(2), 100, false, GeoPoint{1.0, 1.0});
+    SystemTime noDate = At(3);
+    noDate.wMonth = 0;
+    trip.OnRmc(10.0, noDate, 100, true, GeoPoint{2.0, 2.0});
+    EXPECT_TRUE(trip.Record().lastPosition == (GeoPoint{55.5, 37.5}));
+    EXPECT_EQ(trip.Record().stLastFix, At(1));
+    trip.OnRmc(10.0, At(4), 100, true);
+    EXPECT_TRUE(trip.Record().lastPosition == (GeoPoint{55.5, 37.5}));
+    EXPECT_EQ(trip.Record().stLastFix, At(4));
+}
+
 }  // namespace

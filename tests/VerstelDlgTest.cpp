@@ -11,6 +11,7 @@
 #include "platform/ColorRef.h"
 #include "platform/ProfileFile.h"
 #include "platform/TileColours.h"
+#include "trip/TripStateText.h"
 
 #include <QApplication>
 #include <QTest>
@@ -19,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -873,6 +877,79 @@ TEST_F(VerstelDlgTest, ResizeBeforeTheTilesExistChangesNothing)
     dashboard.OnSize();
     EXPECT_EQ(dashboard.m_nLayoutWidth, 0);
     EXPECT_EQ(dashboard.m_btnSpeedTitle.parentWidget(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trip values kept across restarts
+
+TEST_F(VerstelDlgTest, KeptValuesAreShownAtTheStartAndEachResetIsWrittenAtOnce)
+{
+    const std::string state = m_dir->Path() + "/Verstel.trip";
+    const auto onDisk = [&] {
+        std::ifstream in(state, std::ios::binary);
+        const TripStateParse parse = ParseTripState(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        EXPECT_EQ(parse.strProblem, "");
+        return parse.record;
+    };
+    TripRecord kept;
+    kept.odometerKm = {12.5, 3.25, 0.5};
+    kept.dMaxSpeed = 150.0;
+    kept.dMaxAccel = 3.0;
+    kept.dMinAccel = -4.0;
+    kept.dBestSpeedRun = 9.5;
+    kept.dBestDistanceRun = 18.3;
+    std::ofstream(state) << FormatTripState(kept);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(TileLines(1012), QStringList{"12.500"});
+    EXPECT_EQ(TileLines(1013), QStringList{"3.250"});
+    EXPECT_EQ(TileLines(1014), QStringList{"0.500"});
+    EXPECT_EQ(Line(1010, 4), QStringLiteral("150.0"));
+    EXPECT_EQ(Line(1020, 4), QStringLiteral("3.00"));
+    EXPECT_EQ(Line(1019, 4), QStringLiteral("-4.00"));
+    EXPECT_EQ(Line(1022, 4), QStringLiteral("9.5"));
+    EXPECT_EQ(Line(1023, 4), QStringLiteral("18.3"));
+
+    // The first fix is a new baseline; the next adds 5 s at 40 knots.
+    ASSERT_TRUE(Send(Rmc("120000", "40.000")));
+    EXPECT_EQ(TileLines(1012), QStringList{"12.500"});
+    ASSERT_TRUE(Send(Rmc("120005", "40.000")));
+    EXPECT_EQ(TileLines(1012), QStringList{"12.603"});
+
+    struct Row
+    {
+        const char* name;
+        CUniButton CVerstelDlg::*tile;
+        std::function<bool(const TripRecord&)> reset;
+    };
+    const Row rows[] = {
+        {"odometer 1", &CVerstelDlg::m_btnOdo1, [](const TripRecord& r) { return r.odometerKm[0] == 0.0; }},
+        {"odometer 2", &CVerstelDlg::m_btnOdo2, [](const TripRecord& r) { return r.odometerKm[1] == 0.0; }},
+        {"odometer 3", &CVerstelDlg::m_btnOdo3, [](const TripRecord& r) { return r.odometerKm[2] == 0.0; }},
+        {"highest speed", &CVerstelDlg::m_btnSpeedMax,
+         [](const TripRecord& r) { return r.dMaxSpeed == 0.0; }},
+        {"highest acceleration", &CVerstelDlg::m_btnAccelMax,
+         [](const TripRecord& r) { return r.dMaxAccel == 0.0; }},
+        {"lowest acceleration", &CVerstelDlg::m_btnAccelMin,
+         [](const TripRecord& r) { return r.dMinAccel == 0.0; }},
+        {"best time to speed", &CVerstelDlg::m_btnRunSpeed,
+         [](const TripRecord& r) { return r.dBestSpeedRun == 99.9; }},
+        {"best time over distance", &CVerstelDlg::m_btnRunDistance,
+         [](const TripRecord& r) { return r.dBestDistanceRun == 99.9; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(row.reset(onDisk()));
+        Tap((*m_dlg).*row.tile);
+        EXPECT_TRUE(row.reset(onDisk()));
+        EXPECT_TRUE(onDisk() == m_dlg->m_trip.Record());
+    }
+    // A fix, then the close box: the file has the values as they are at the close.
+    ASSERT_TRUE(Send(Rmc("120006", "45.000")));
+    EXPECT_FALSE(onDisk() == m_dlg->m_trip.Record());
+    EXPECT_TRUE(m_dlg->close());
+    EXPECT_TRUE(onDisk() == m_dlg->m_trip.Record());
+    EXPECT_EQ(onDisk().dMaxSpeed, 45.0 * 1.852);
 }
 
 // ---------------------------------------------------------------------------------------------

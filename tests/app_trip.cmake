@@ -19,3 +19,9 @@ target_compile_definitions(TripModeTest PRIVATE
   VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives"
   VERSTEL_LOGS="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-logs")
 add_dependencies(TripModeTest verstel-nmea)
+# The trip values kept across restarts: the state file's text, when it is written, the file
+# with its damaged-file rules and the setting that starts at zero, and SIGKILLs at random moments.
+verstel_add_test(TripStateTextTest SOURCES TripStateTextTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(TripSaverTest SOURCES TripSaverTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(TripKeeperTest SOURCES TripKeeperTest.cpp LIBS verstel_app LABELS app)
+verstel_add_test(TripKillTest SOURCES TripKillTest.cpp LIBS verstel_app LABELS app)

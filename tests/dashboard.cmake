@@ -44,3 +44,9 @@ verstel_add_test(DriveRecorderFaultTest SOURCES DriveRecorderFaultTest.cpp QtTes
   LIBS verstel_gps_test_support Qt6::Widgets LABELS dashboard)
 target_compile_definitions(DriveRecorderFaultTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
 add_dependencies(DriveRecorderFaultTest verstel)
+# The trip values of the real verstel across clean stops, taps (on Xvfb, skipped without it) and
+# SIGKILLs.
+verstel_add_test(TripStateProgramTest SOURCES TripStateProgramTest.cpp QtTestEnvironment.cpp XvfbDisplay.cpp
+  LIBS verstel_gps_test_support verstel_trip Qt6::Widgets LABELS dashboard)
+target_compile_definitions(TripStateProgramTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
+add_dependencies(TripStateProgramTest verstel)

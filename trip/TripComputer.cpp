@@ -10,6 +10,12 @@ void CTripComputer::OnRmc(double speed, SystemTime time, int altitude, bool vali
                           std::optional<GeoPoint> where)
 {
     m_dSpeed = speed;
+    std::int64_t ticks = 0;
+    if (valid && SystemTimeToFileTime(time, &ticks)) {
+        m_stLastFix = time;
+        if (where)
+            m_lastPosition = where;
+    }
     if (valid)
         for (int k = 1; k <= 3; ++k)
             View().ShowOdometer(k, Odometer(k).Update(m_dSpeed, time, where));
@@ -123,4 +129,44 @@ COdometer& CTripComputer::Odometer(int k)
 {
     // Anything but 2 and 3 is the first odometer: no index can reach past the three.
     return k == 2 ? m_odometer2 : k == 3 ? m_odometer3 : m_odometer1;
+}
+
+TripRecord CTripComputer::Record() const
+{
+    TripRecord record;
+    record.odometerKm = {m_odometer1.m_dDistance, m_odometer2.m_dDistance, m_odometer3.m_dDistance};
+    record.dMaxSpeed = m_dMaxSpeed;
+    record.dMaxAccel = m_dMaxAccel;
+    record.dMinAccel = m_dMinAccel;
+    record.dBestSpeedRun = m_dBestSpeedRun;
+    record.nSpeedTarget = static_cast<int>(m_accel.m_dTargetSpeed);
+    record.dBestDistanceRun = m_dBestDistanceRun;
+    record.nDistanceTarget = static_cast<int>(m_accel.m_dTargetDistance);
+    record.lastPosition = m_lastPosition;
+    record.stLastFix = m_stLastFix;
+    return record;
+}
+
+void CTripComputer::Restore(const TripRecord& record)
+{
+    ResetOdometers();
+    for (int k = 1; k <= 3; ++k) {
+        Odometer(k).m_dDistance = record.odometerKm[static_cast<std::size_t>(k - 1)];
+        View().ShowOdometer(k, Odometer(k).m_dDistance);
+    }
+    m_dMaxSpeed = record.dMaxSpeed;
+    View().ShowMaxSpeed(m_dMaxSpeed);
+    m_dMaxAccel = record.dMaxAccel;
+    View().ShowMaxAccel(m_dMaxAccel);
+    m_dMinAccel = record.dMinAccel;
+    View().ShowMinAccel(m_dMinAccel);
+    // The meter's own times stay "not met", so the next fix does not move the best times.
+    const bool sameSpeed = static_cast<double>(record.nSpeedTarget) == m_accel.m_dTargetSpeed;
+    m_dBestSpeedRun = sameSpeed ? record.dBestSpeedRun : kNoBestTime;
+    View().ShowBestSpeedRun(m_dBestSpeedRun);
+    const bool sameDistance = static_cast<double>(record.nDistanceTarget) == m_accel.m_dTargetDistance;
+    m_dBestDistanceRun = sameDistance ? record.dBestDistanceRun : kNoBestTime;
+    View().ShowBestDistanceRun(m_dBestDistanceRun);
+    m_lastPosition = record.lastPosition;
+    m_stLastFix = record.stLastFix;
 }

@@ -4,6 +4,7 @@
 #include "trip/GeoPoint.h"
 #include "trip/Odometer.h"
 #include "trip/SpeedControl.h"
+#include "trip/TripRecord.h"
 #include "trip/TripView.h"
 
 #include <optional>
@@ -14,7 +15,7 @@
 class CTripComputer
 {
 public:
-    static constexpr double kNoBestTime = 99.9;  // s
+    static constexpr double kNoBestTime = TripRecord::kNoBestTime;  // s
 
     // Starts with odometer factor 1.0, the run targets 100 km/h and 402 m and results shown
     // for 3 s; the owner pushes its settings in through the setters below.
@@ -46,6 +47,14 @@ public:
     void SetOdometerFactor(double factor);  // the three trip odometers only
     COdometer& Odometer(int k);
 
+    // The values kept across restarts, as they stand.
+    TripRecord Record() const;
+    // Takes kept values back and shows each one. The odometers start again without a previous
+    // reading, so that the first fix is a new baseline: nothing is counted for the time the
+    // program was not running. A best time taken for another target than the one in force is
+    // not taken back.
+    void Restore(const TripRecord& record);
+
     COdometer m_odometer1;
     COdometer m_odometer2;
     COdometer m_odometer3;
@@ -57,6 +66,10 @@ public:
     double m_dMinAccel = 0.0;
     double m_dBestSpeedRun = kNoBestTime;
     double m_dBestDistanceRun = kNoBestTime;
+    // Where and when the last valid fix was (kept across restarts for features that need them
+    // before the first fix); the time's year is 1900 until one came.
+    std::optional<GeoPoint> m_lastPosition;
+    SystemTime m_stLastFix;
 
 private:
     // Stands in when no view is set, so that every step can report unconditionally.
