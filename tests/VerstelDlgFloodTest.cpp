@@ -28,7 +28,9 @@ namespace {
 
 constexpr int kPort = 7;
 
-// Counts every notification the reader makes, posted or not.
+// Counts every notification the reader makes, posted or not, and the posted ones that reach
+// the UI thread through the queue (a held GGA or VTG handed over before an RMC is sent
+// directly, never queued).
 class CountingDashboard : public TestDashboard
 {
 public:
@@ -39,6 +41,15 @@ public:
     }
 
     std::atomic<long> calls{0};
+    int queued = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == CGpsDataEvent::kType && !static_cast<CGpsDataEvent*>(e)->Held())
+            ++queued;
+        return TestDashboard::event(e);
+    }
 };
 
 // Under the sanitizers resident memory says little: AddressSanitizer keeps freed blocks in a
@@ -124,12 +135,13 @@ TEST_P(VerstelDlgFloodTest, PendingNotificationsStayBoundedAndTapsAreAnswered)
         done = true;
     });
     // The UI thread keeps handling its events, as the program's loop does. Each round hands
-    // over the notifications that wait in the queue at its start: their number is the backlog.
+    // over the notifications that wait in the queue at its start (those posted meanwhile wait
+    // for the next round): their number is the backlog.
     int largestBacklog = 0;
     while (!done) {
-        const int before = m_dlg->handled;
+        const int before = m_dlg->queued;
         QCoreApplication::sendPostedEvents(m_dlg.get(), CGpsDataEvent::kType);
-        largestBacklog = std::max(largestBacklog, m_dlg->handled - before);
+        largestBacklog = std::max(largestBacklog, m_dlg->queued - before);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     writer.join();
