@@ -10,13 +10,14 @@
 // leaves every byte of a UTF-8 file where it was, and a damaged UTF-16 file is refused and
 // left as it was; after an append the file reads as the cameras it had and the new one, with
 // the same lines skipped; a removal takes out exactly the cameras near the place and keeps
-// every other line.
+// every other line; the file imported into itself adds nothing.
 #include "fuzz/FuzzCheck.h"
 
 #include "cameras/Angles.h"
 #include "cameras/CameraEdit.h"
 #include "cameras/CameraFile.h"
 #include "cameras/CameraText.h"
+#include "cameras/OsmCameras.h"
 #include "platform/TextEncoding.h"
 
 #include <cmath>
@@ -212,5 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(reread.strError.empty() && reread.text.cameras == cameras);
 
     CheckRemoval(*after, {camera.dLat, camera.dLon});
+
+    // Imported into itself, the file gains nothing: each camera is its own duplicate.
+    if (!LooksLikeXml(*after)) {
+        const ImportResult import = ImportCameras(*after, {{"cameras.txt", *after}});
+        FUZZ_REQUIRE(!import.bDamaged && import.nAdded == 0 && import.text == *after);
+        FUZZ_REQUIRE(import.counts.size() == 1
+                     && import.counts.front().nRead == static_cast<int>(cameras.size()));
+    }
     return 0;
 }
