@@ -68,11 +68,16 @@ ImportResult ImportCameras(std::string_view fileText, const std::vector<ImportSo
 
 RemoveResult RemoveCamerasNear(std::string_view fileText, const GeoPoint& where, double radiusM)
 {
+    // The byte-order mark before the first line belongs to the file, not to that line: it stays
+    // when the line goes (else the next line would start the text, a mark of its own passed over).
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
     RemoveResult result;
     ScanCameraText(fileText, [&](const CameraLine& line) {
         if (line.kind == CameraLineKind::Camera
             && DistanceM(where, {line.camera.dLat, line.camera.dLon}) <= radiusM) {
             result.removed.push_back(line.camera);
+            if (line.nNumber == 1 && line.text.starts_with(kUtf8Bom))
+                result.text.append(kUtf8Bom);
             return;
         }
         result.text.append(line.text);

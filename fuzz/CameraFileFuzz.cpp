@@ -40,6 +40,7 @@ namespace {
 // Six decimals of a degree: half a unit of the last one, and a little for the double.
 constexpr double kDegreeStep = 5e-7 + 1e-12;
 constexpr double kRemoveRadiusM = 50.0;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 const fs::path& WorkDir()
 {
@@ -154,14 +155,20 @@ void CheckRemoval(std::string_view text, const GeoPoint& where)
     FUZZ_REQUIRE(after.cameras == far);
     // A line that was skipped stays; a header after a removed camera may become the header.
     FUZZ_REQUIRE(after.nBadLines <= before.nBadLines && after.nBadLines + 1 >= before.nBadLines);
-    // Only whole lines are taken out: the rest is the text in its order.
+    // Only whole lines are taken out, and the byte-order mark of a first line stays with the
+    // file: the rest is the text in its order.
     std::size_t at = 0;
     ScanCameraText(text, [&](const CameraLine& line) {
         if (at + line.text.size() <= removal.text.size()
-            && removal.text.compare(at, line.text.size(), line.text) == 0)
+            && removal.text.compare(at, line.text.size(), line.text) == 0) {
             at += line.text.size();
-        else
-            FUZZ_REQUIRE(line.kind == CameraLineKind::Camera);
+            return;
+        }
+        FUZZ_REQUIRE(line.kind == CameraLineKind::Camera);
+        if (line.nNumber == 1 && line.text.starts_with(kUtf8Bom)) {
+            FUZZ_REQUIRE(removal.text.starts_with(kUtf8Bom));
+            at += kUtf8Bom.size();
+        }
     });
     FUZZ_REQUIRE(at == removal.text.size());
 }

@@ -316,4 +316,35 @@ TEST(CameraImportTest, RemoveTakesOutOnlyTheCamerasNearThePlace)
     EXPECT_EQ(far.text, text);
 }
 
+// Found by the cameras file's fuzz target: removing the first line took the file's byte-order
+// mark with it, and a line after it that began with a second mark (which cannot be read) then
+// read as a camera.
+TEST(CameraImportTest, RemovingTheFirstLineKeepsTheByteOrderMark)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string after;
+        std::size_t camerasAfter;
+        int badAfter;
+    };
+    const Case kCases[] = {
+        {"a camera after it", bom + "1,2,1,0,0,0\n3,4,1,0,0,0\n", bom + "3,4,1,0,0,0\n", 1, 0},
+        {"a line with a mark of its own", bom + "1,2,1,0,0,0\n" + bom + "3,4,1,0,0,0\n",
+         bom + bom + "3,4,1,0,0,0\n", 0, 1},
+        {"the only line", bom + "1,2,1,0,0,0", bom, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const RemoveResult result = RemoveCamerasNear(c.text, {2.0, 1.0}, 10.0);
+        EXPECT_EQ(result.removed.size(), 1u);
+        EXPECT_EQ(result.text, c.after);
+        const CameraText after = ParseCameraText(result.text);
+        EXPECT_EQ(after.cameras.size(), c.camerasAfter);
+        EXPECT_EQ(after.nBadLines, c.badAfter);
+    }
+}
+
 }  // namespace
