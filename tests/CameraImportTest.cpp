@@ -226,6 +226,11 @@ TEST(CameraImportTest, XmlEntitiesAndQuotes)
     EXPECT_EQ(DecodeXmlText("&#1050;&#x430;&#X43C;"), "Кам");
     EXPECT_EQ(DecodeXmlText("&#0; &#xD800; &#x110000;"), "\xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD");
     EXPECT_EQ(DecodeXmlText("&unknown; & &#; &#xZZ; &amp"), "&unknown; & &#; &#xZZ; &amp");
+    // A ';' up to 12 characters after the '&' can end a reference, one further on cannot; a
+    // long value of '&' without one stays as it is (each '&' looks no further than that).
+    EXPECT_EQ(DecodeXmlText("&#x000000041; &#x0000000041;"), "A &#x0000000041;");
+    const std::string ampersands = std::string(100000, '&') + ";";
+    EXPECT_EQ(DecodeXmlText(ampersands), ampersands);
 
     CXmlScanner scanner("<a k='single \"q\"' v=\"double 'q'\" e = \"x&amp;y\"/><b></b >");
     XmlTag tag;
