@@ -19,9 +19,11 @@ std::vector<Camera> ReadSource(const ImportSource& source, ImportCount& count)
         count.nDamagedLine = osm.nDamagedLine;
         return std::move(osm.cameras);
     }
-    // Other software may have written it in UTF-16.
+    // Read as the cameras file is read (ReadCameraFile): other software may have written it in
+    // UTF-16; any other text is scanned as it is, the scan passing over one UTF-8 byte-order mark.
     const DecodedText decoded = DecodeText(source.bytes);
-    CameraText text = ParseCameraText(decoded.text);
+    const bool utf16 = decoded.encoding == TextEncoding::Utf16Le || decoded.encoding == TextEncoding::Utf16Be;
+    CameraText text = ParseCameraText(utf16 ? std::string_view(decoded.text) : source.bytes);
     count.nBadLines = text.nBadLines;
     count.nFirstBadLine = text.nFirstBadLine;
     return std::move(text.cameras);

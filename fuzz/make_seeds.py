@@ -213,6 +213,8 @@ def camera_file_seeds() -> dict:
     seeds["south-west-both-ways"] = b"-70.6693,-33.4489,2,0,2,270\0" + CAMERAS_HEADER
     # A finding, kept: removing the first camera took the byte-order mark with it, and the next
     # line, which began with a mark of its own, read as a camera.
+    # A finding, kept: a source decoded before its scan passed over a second byte-order mark.
+    seeds["finding-import-two-marks"] = b"\0\xEF\xBB\xBF\xEF\xBB\xBF1,1,1,1,1,1"
     seeds["finding-second-byte-order-mark"] = (b"1,2,1,0,0,0\0\xEF\xBB\xBF1,2,1,0,0,0\n"
                                                b"\xEF\xBB\xBF3,4,1,0,0,0\n")
     return seeds

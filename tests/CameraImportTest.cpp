@@ -121,6 +121,12 @@ TEST(CameraImportTest, ImportTable)
          {{"a.txt", moscow}},
          damagedFile,
          {{1, 0, 1, 0, 0, 0, false, 0}}},
+        // Found by the cameras file's fuzz target: a source was decoded before it was scanned,
+        // so the scan passed over a second byte-order mark that the cameras file keeps as a
+        // line it cannot read.
+        {"a source is read as the cameras file is", "",
+         {{"two-marks.txt", "\xEF\xBB\xBF\xEF\xBB\xBF" + moscow + "\xEF\xBB\xBF" + moscow}},
+         "", {{0, 0, 0, 2, 1, 0, false, 0}}},
         {"damaged XML", "",
          {{"cut.osm", "<osm>\n" + Node("55.7", "37.6", {{"highway", "speed_camera"}}) + "  <node lat=\"55.8\" lon=\"37.7\"\n"}},
          "", {{1, 1, 0, 0, 0, 0, true, 5}}},
