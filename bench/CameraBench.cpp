@@ -1,11 +1,13 @@
 // The speed cameras at the scale of a country's: a hundred thousand cameras loaded from
 // cameras.txt (read, parsed, indexed) and what they cost on the heap, and the camera ahead
 // found at each fix, over a country (Germany's size, some 0.3 cameras a km²) and over a dense
-// city region (40 a km²), at speeds from 30 to 200 km/h.
+// city region (40 a km²), at speeds from 30 to 200 km/h; and the XML attribute decoding of the
+// OpenStreetMap import on a long damaged value.
 #include "cameras/CameraAhead.h"
 #include "cameras/CameraStore.h"
 #include "cameras/CameraText.h"
 #include "cameras/CameraWarner.h"
+#include "cameras/XmlScanner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -153,6 +155,17 @@ void BM_WarnerStepInADenseCity(benchmark::State& state)
         benchmark::DoNotOptimize(warner.OnFix(cars[i++ % cars.size()]));
 }
 BENCHMARK(BM_WarnerStepInADenseCity)->Unit(benchmark::kMicrosecond);
+
+// A damaged extract's attribute value of nothing but '&': each one looks only a reference's
+// length ahead for its ';', so the time grows with the value's length, not with its square.
+void BM_DecodeValueOfAmpersands(benchmark::State& state)
+{
+    const std::string value(static_cast<std::size_t>(state.range(0)), '&');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecodeXmlText(value));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DecodeValueOfAmpersands)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Complexity();
 
 }  // namespace
 

@@ -19,9 +19,11 @@ std::vector<Camera> ReadSource(const ImportSource& source, ImportCount& count)
         count.nDamagedLine = osm.nDamagedLine;
         return std::move(osm.cameras);
     }
-    // Other software may have written it in UTF-16.
+    // Read as the cameras file is read (ReadCameraFile): other software may have written it in
+    // UTF-16; any other text is scanned as it is, the scan passing over one UTF-8 byte-order mark.
     const DecodedText decoded = DecodeText(source.bytes);
-    CameraText text = ParseCameraText(decoded.text);
+    const bool utf16 = decoded.encoding == TextEncoding::Utf16Le || decoded.encoding == TextEncoding::Utf16Be;
+    CameraText text = ParseCameraText(utf16 ? std::string_view(decoded.text) : source.bytes);
     count.nBadLines = text.nBadLines;
     count.nFirstBadLine = text.nFirstBadLine;
     return std::move(text.cameras);
@@ -68,11 +70,16 @@ ImportResult ImportCameras(std::string_view fileText, const std::vector<ImportSo
 
 RemoveResult RemoveCamerasNear(std::string_view fileText, const GeoPoint& where, double radiusM)
 {
+    // The byte-order mark before the first line belongs to the file, not to that line: it stays
+    // when the line goes (else the next line would start the text, a mark of its own passed over).
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
     RemoveResult result;
     ScanCameraText(fileText, [&](const CameraLine& line) {
         if (line.kind == CameraLineKind::Camera
             && DistanceM(where, {line.camera.dLat, line.camera.dLon}) <= radiusM) {
             result.removed.push_back(line.camera);
+            if (line.nNumber == 1 && line.text.starts_with(kUtf8Bom))
+                result.text.append(kUtf8Bom);
             return;
         }
         result.text.append(line.text);

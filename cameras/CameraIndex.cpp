@@ -84,8 +84,8 @@ void CCameraIndex::CellsNear(const GeoPoint& p, double radiusM, Rows& rows, Colu
     }
     const std::int64_t first = CellOf(p.dLon - dLon, 180.0);
     const std::int64_t last = CellOf(p.dLon + dLon, 180.0);
-    const std::int64_t n = kColumns;
-    const auto wrap = [n](std::int64_t c) { return static_cast<std::uint32_t>(((c % n) + n) % n); };
+    constexpr std::int64_t n = kColumns;
+    const auto wrap = [](std::int64_t c) { return static_cast<std::uint32_t>(((c % n) + n) % n); };
     if (first >= 0 && last < n) {
         columns.first[0] = static_cast<std::uint32_t>(first);
         columns.last[0] = static_cast<std::uint32_t>(last);

@@ -7,6 +7,9 @@
 
 namespace {
 
+// "&#x10FFFF;" with room for leading zeros: where a reference's ';' may stand at the furthest.
+constexpr std::size_t kLongestReference = 12;
+
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -55,11 +58,12 @@ std::string DecodeXmlText(std::string_view text)
         if (amp == std::string_view::npos)
             break;
         text.remove_prefix(amp);
-        const std::size_t semicolon = text.find(';');
-        // Longer than any reference a character can have: not one.
-        const std::string_view name = semicolon == std::string_view::npos || semicolon > 12
-            ? std::string_view()
-            : text.substr(1, semicolon - 1);
+        // Looked for only as far as the longest reference a character can have reaches: a ';'
+        // further on ends no reference, and a search to the end of the text at every '&' would
+        // take time growing with the square of a long value's length.
+        const std::size_t semicolon = text.substr(0, kLongestReference + 1).find(';');
+        const std::string_view name
+            = semicolon == std::string_view::npos ? std::string_view() : text.substr(1, semicolon - 1);
         bool replaced = false;
         if (name.size() > 2 && (name[0] == '#') && (name[1] == 'x' || name[1] == 'X'))
             replaced = AppendReference(out, name.substr(2), 16);

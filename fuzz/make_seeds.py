@@ -122,6 +122,155 @@ def utf16(text: str, big_endian: bool) -> bytes:
     return (b"\xFE\xFF" + text.encode("utf-16-be")) if big_endian else (b"\xFF\xFE" + text.encode("utf-16-le"))
 
 
+TRIP_STATE = ("# Verstel's trip values, kept from one start to the next.\n"
+              "version = 1\n"
+              "odometer1_km = 1234.5678\n"
+              "odometer2_km = 0.30000000000000004\n"
+              "odometer3_km = 17\n"
+              "max_speed_kmh = 187.3\n"
+              "max_accel_mps2 = 4.123456789\n"
+              "min_accel_mps2 = -7.25\n"
+              "best_time_to_speed_s = 8.7\n"
+              "target_speed_kmh = 100\n"
+              "best_time_over_distance_s = 15.3\n"
+              "target_distance_m = 402\n"
+              "last_position_deg = 55.75216666666667 37.626333333333335\n"
+              "last_fix_utc = 2024-06-15T12:00:01.500Z\n"
+              "end\n")
+
+
+def trip_state_with(key: str, line: str) -> bytes:
+    """The typical trip state file with the line of key replaced (removed when line is empty)."""
+    lines = TRIP_STATE.splitlines(keepends=True)
+    out = [(line + "\n" if line else "") if l.startswith(key + " = ") else l for l in lines]
+    return "".join(out).encode()
+
+
+def trip_state_seeds() -> dict:
+    """The trip state files of the text's unit tests: whole, hand-edited and damaged."""
+    typical = TRIP_STATE.encode()
+    return {
+        "typical": typical,
+        "new-trip": ("version = 1\nodometer1_km = 0\nodometer2_km = 0\nodometer3_km = 0\nmax_speed_kmh = 0\n"
+                     "max_accel_mps2 = 0\nmin_accel_mps2 = 0\nbest_time_to_speed_s = 99.9\n"
+                     "target_speed_kmh = 100\nbest_time_over_distance_s = 99.9\ntarget_distance_m = 402\n"
+                     "last_position_deg = none\nlast_fix_utc = none\nend\n").encode(),
+        "largest-values": ("version = 1\nodometer1_km = 10000000\nodometer2_km = 5e-324\nodometer3_km = -0\n"
+                           "max_speed_kmh = 100000\nmax_accel_mps2 = 1000000\nmin_accel_mps2 = -1000000\n"
+                           "best_time_to_speed_s = 0\ntarget_speed_kmh = -5\nbest_time_over_distance_s = 99.9\n"
+                           "target_distance_m = 2147483647\nlast_position_deg = -90 -180\n"
+                           "last_fix_utc = 9999-12-31T23:59:59.999Z\nend\n").encode(),
+        "hand-edited-crlf": ("\r\n# mine\r\n  version=1 \r\nlast_fix_utc=none\r\n"
+                             "last_position_deg =\t-33.5   151.25\r\ntarget_distance_m = 201\r\n\r\n"
+                             "target_speed_kmh = 60\r\nbest_time_over_distance_s = 11\r\n"
+                             "best_time_to_speed_s = 5.5\r\nmin_accel_mps2 = -0\r\nmax_accel_mps2 = 3\r\n"
+                             "max_speed_kmh = 90\r\nodometer3_km = 3\r\nodometer2_km = 2\r\n"
+                             "odometer1_km = 1e3\r\nend").encode(),
+        "empty": b"",
+        "settings-file": b"[Config]\nGPS=1,4800\n",
+        "newer-version": b"version = 2\n" + typical[typical.find(b"odometer1"):],
+        "cut-in-a-number": typical[:typical.find(b"odometer2_km = 0.3") + 18],
+        "cut-inside-end": typical[:-2],
+        "nan": trip_state_with("odometer1_km", "odometer1_km = nan"),
+        "absurd-distance": trip_state_with("odometer1_km", "odometer1_km = 1e300"),
+        "decimal-comma": trip_state_with("odometer1_km", "odometer1_km = 12,5"),
+        "missing-target": trip_state_with("target_distance_m", ""),
+        "given-twice": trip_state_with("odometer1_km", "odometer1_km = 1\nodometer1_km = 2"),
+        "text-after-end": typical + b"odometer1_km = 5\n",
+        "no-such-date": trip_state_with("last_fix_utc", "last_fix_utc = 2023-02-29T12:00:00.000Z"),
+        "one-coordinate": trip_state_with("last_position_deg", "last_position_deg = 55.7"),
+        "control-bytes": trip_state_with("odometer1_km", "odometer1_km = \x01" + "9" * 60 + "x"),
+    }
+
+
+CAMERAS_HEADER = b"X,Y,TYPE,SPEED,DIRTYPE,DIRECTION\n"
+
+
+def camera_file_seeds() -> dict:
+    """A camera line to append, a NUL and the file, from the cameras file's unit tests."""
+    moscow = b"37.618423,55.751244,1,60,1,90"
+    files = {
+        "header-and-two": CAMERAS_HEADER + b"1,2,1,0,0,0\n3,4,1,0,0,0\n",
+        "lower-case-header-crlf": b" x, y ,type,speed,dirtype,direction\r\n1,2,1,0,0,0\r\n",
+        "bom-header": b"\xEF\xBB\xBF" + CAMERAS_HEADER + b"1,2,1,0,0,0\n",
+        "blank-lines": b"\n\nX,Y,TYPE,SPEED,DIRTYPE,DIRECTION\n\n1,2,1,0,0,0\n  \n",
+        "no-line-end": CAMERAS_HEADER + b"1,2,1,0,0,0\n3,4,1,0,0,0",
+        "damaged-lines": CAMERAS_HEADER + b"1,2,1,0,0,0\nbroken\n3,4,9,0,0,0\n5,6,1,0,0,0\n",
+        "header-after-camera": b"1,2,1,0,0,0\nX,Y,TYPE,SPEED,DIRTYPE,DIRECTION\n",
+        "cut-last-line": CAMERAS_HEADER + b"1,2,1,0,0,0\n3,4,1,",
+        "nul-bytes": b"1,2,1,0,0,0\n\0\0\0\n3,4,1,0,0,0\n",
+        "ranges": b"180,-90,1,999,0,0\n-70,-33,3,40,2,180\n11.5,48.1,4,120,1,359.5\n11.5,48.1,1,0,1,360\n",
+        "empty": b"",
+        "utf16le": b"\xFF\xFE" + "X,Y,TYPE,SPEED,DIRTYPE,DIRECTION\r\n1,2,1,0,0,0\r\n".encode("utf-16-le"),
+        "utf16be-damaged": b"\xFE\xFF" + "1,2,1,0,0,0\n".encode("utf-16-be") + b"\xD8\x00",
+        "near-the-new-one": CAMERAS_HEADER + b"37.618423,55.751244,1,60,1,90\r\nnot a camera\n"
+        b"37.618823,55.751244,1,60,1,90\n37.620000,55.751244,1,60,1,90\n37.618423,55.751244,2,0,0,0",
+        "cp1251": b"\xCA\xE0\xEC\xE5\xF0\xFB\n1,2,1,0,0,0\n",
+    }
+    seeds = {name: moscow + b"\0" + data for name, data in files.items()}
+    seeds["no-file"] = moscow
+    seeds["no-file-bad-line"] = b"nan,55.7,1,60,1,90"
+    seeds["south-west-both-ways"] = b"-70.6693,-33.4489,2,0,2,270\0" + CAMERAS_HEADER
+    # A finding, kept: removing the first camera took the byte-order mark with it, and the next
+    # line, which began with a mark of its own, read as a camera.
+    # A finding, kept: a source decoded before its scan passed over a second byte-order mark.
+    seeds["finding-import-two-marks"] = b"\0\xEF\xBB\xBF\xEF\xBB\xBF1,1,1,1,1,1"
+    seeds["finding-second-byte-order-mark"] = (b"1,2,1,0,0,0\0\xEF\xBB\xBF1,2,1,0,0,0\n"
+                                               b"\xEF\xBB\xBF3,4,1,0,0,0\n")
+    return seeds
+
+
+def osm_node(lat: str, lon: str, tags: list) -> str:
+    xml = ('  <node id="1" version="2" timestamp="2024-01-01T00:00:00Z" lat="%s" lon="%s"' % (lat, lon))
+    if not tags:
+        return xml + "/>\n"
+    xml += ">\n"
+    for k, v in tags:
+        xml += '    <tag k="%s" v="%s"/>\n' % (k, v)
+    return xml + "  </node>\n"
+
+
+def osm(body: str) -> bytes:
+    return ("<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\" generator=\"osmium/1.14.0\">\n"
+            '  <bounds minlat="55" minlon="37" maxlat="56" maxlon="38"/>\n' + body + "</osm>\n").encode()
+
+
+def osm_seeds() -> dict:
+    """Extracts of the import's unit tests: tagged and untagged cameras, entities, damage."""
+    cam = ("highway", "speed_camera")
+    tagged = osm(
+        osm_node("55.7000000", "37.6000000", [cam, ("maxspeed", "60"), ("direction", "NE")])
+        + osm_node("55.7100000", "37.6100000", [cam, ("direction", "270"), ("maxspeed", "30 mph")])
+        + osm_node("55.7200000", "37.6200000", [cam, ("direction", "90;270")])
+        + osm_node("55.7300000", "37.6300000", [cam, ("maxspeed", "RU:urban")])
+        + osm_node("55.7400000", "37.6400000", [cam, ("direction", "forward"), ("maxspeed", "none")])
+        + osm_node("55.7500000", "37.6500000", [("amenity", "bench")]) + osm_node("55.7600000", "37.6600000", [])
+        + osm_node("55.7700000", "north", [cam])
+        + '  <way id="9"><nd ref="1"/><tag k="highway" v="speed_camera"/></way>\n'
+        + '  <!-- <node lat="1" lon="1"><tag k="highway" v="speed_camera"/></node> -->\n')
+    return {
+        "tagged-and-untagged": tagged,
+        "limits-and-directions": osm(
+            osm_node("-33.5", "151.25", [cam, ("maxspeed", "60 km/h"), ("direction", "359.9999999")])
+            + osm_node("90", "-180", [cam, ("maxspeed", "999"), ("direction", "NNW;SSE")])
+            + osm_node("0", "0", [cam, ("maxspeed", "60;80"), ("direction", "0-90")])),
+        "entities-and-quotes": b"<osm><node lat='55.1' lon=\"37.2\"><tag k='highway' v=\"speed&#x5F;camera\"/>"
+        b"<tag k=\"maxspeed\" v='&#54;&#48;'/><tag k='direction' v='&quot;E&quot;'/></node></osm>",
+        "doctype-and-cdata": b"<!DOCTYPE osm [ <!ENTITY a 'b'> ]>\n<osm><![CDATA[<node>]]>"
+        b"<?pi x?><node lat='1' lon='2'><tag k='highway' v='speed_camera'/></node></osm>",
+        "node-then-way": b"<osm><node lat='1' lon='2'><tag k='highway' v='speed_camera'/>"
+        b"<way><tag k='maxspeed' v='50'/></way></osm>",
+        "comment-not-closed": b"<osm>\n<!-- cut",
+        "tag-not-closed": b"<osm>\n\n<node lat=\"1\"",
+        "value-not-closed": b"<osm>\n<node lat=\"1>\n</osm>",
+        "value-without-quotes": b"<osm><node lat=1/>",
+        "tag-without-name": b"<osm>\n< node/>",
+        "end-tag-attributes": b"<osm></osm x=\"1\">",
+        "lone-slash": b"<node/ >",
+        "camera-text-not-xml": CAMERAS_HEADER + b"1,2,1,0,0,0\n",
+    }
+
+
 def main() -> None:
     logs = {name: log_piece(path, marker, size) for name, (path, marker, size) in RECEIVER_LOGS.items()}
     receiver = dict(TABLE_SENTENCES)
@@ -203,6 +352,10 @@ def main() -> None:
         "finding-minutes-past-double-range": b"\x02$GPRMC,12.,A,3,N,0373E507,.8,0,.0,150624,A*57\r\n"
         b"$GPRMC1207.20,A,45.13,N,0.58,E,49.762,0.0,150624A*6C\r\n",
     })
+
+    write("fuzz_trip_state", trip_state_seeds())
+    write("fuzz_camera_file", camera_file_seeds())
+    write("fuzz_osm_cameras", osm_seeds())
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang and runs them one after another, each for a
-# bounded time, with the committed seeds of fuzz/corpus/<target>/ and the NMEA or settings
-# dictionary of fuzz/dict/. What a run adds to the corpus goes to the work directory, never into
+# bounded time, with the committed seeds of fuzz/corpus/<target>/ and the target's
+# dictionary in fuzz/dict/. What a run adds to the corpus goes to the work directory, never into
 # the source tree; a finding (an input that breaks a rule, crashes or hangs) goes to
 # WORK/findings/<target>/ and makes the exit code 1.
 #

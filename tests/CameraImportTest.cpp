@@ -121,6 +121,12 @@ TEST(CameraImportTest, ImportTable)
          {{"a.txt", moscow}},
          damagedFile,
          {{1, 0, 1, 0, 0, 0, false, 0}}},
+        // Found by the cameras file's fuzz target: a source was decoded before it was scanned,
+        // so the scan passed over a second byte-order mark that the cameras file keeps as a
+        // line it cannot read.
+        {"a source is read as the cameras file is", "",
+         {{"two-marks.txt", "\xEF\xBB\xBF\xEF\xBB\xBF" + moscow + "\xEF\xBB\xBF" + moscow}},
+         "", {{0, 0, 0, 2, 1, 0, false, 0}}},
         {"damaged XML", "",
          {{"cut.osm", "<osm>\n" + Node("55.7", "37.6", {{"highway", "speed_camera"}}) + "  <node lat=\"55.8\" lon=\"37.7\"\n"}},
          "", {{1, 1, 0, 0, 0, 0, true, 5}}},
@@ -226,6 +232,11 @@ TEST(CameraImportTest, XmlEntitiesAndQuotes)
     EXPECT_EQ(DecodeXmlText("&#1050;&#x430;&#X43C;"), "Кам");
     EXPECT_EQ(DecodeXmlText("&#0; &#xD800; &#x110000;"), "\xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD");
     EXPECT_EQ(DecodeXmlText("&unknown; & &#; &#xZZ; &amp"), "&unknown; & &#; &#xZZ; &amp");
+    // A ';' up to 12 characters after the '&' can end a reference, one further on cannot; a
+    // long value of '&' without one stays as it is (each '&' looks no further than that).
+    EXPECT_EQ(DecodeXmlText("&#x000000041; &#x0000000041;"), "A &#x0000000041;");
+    const std::string ampersands = std::string(100000, '&') + ";";
+    EXPECT_EQ(DecodeXmlText(ampersands), ampersands);
 
     CXmlScanner scanner("<a k='single \"q\"' v=\"double 'q'\" e = \"x&amp;y\"/><b></b >");
     XmlTag tag;
@@ -314,6 +325,37 @@ TEST(CameraImportTest, RemoveTakesOutOnlyTheCamerasNearThePlace)
     const RemoveResult far = RemoveCamerasNear(text, {48.0, 11.0}, 1000.0);
     EXPECT_TRUE(far.removed.empty());
     EXPECT_EQ(far.text, text);
+}
+
+// Found by the cameras file's fuzz target: removing the first line took the file's byte-order
+// mark with it, and a line after it that began with a second mark (which cannot be read) then
+// read as a camera.
+TEST(CameraImportTest, RemovingTheFirstLineKeepsTheByteOrderMark)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string after;
+        std::size_t camerasAfter;
+        int badAfter;
+    };
+    const Case kCases[] = {
+        {"a camera after it", bom + "1,2,1,0,0,0\n3,4,1,0,0,0\n", bom + "3,4,1,0,0,0\n", 1, 0},
+        {"a line with a mark of its own", bom + "1,2,1,0,0,0\n" + bom + "3,4,1,0,0,0\n",
+         bom + bom + "3,4,1,0,0,0\n", 0, 1},
+        {"the only line", bom + "1,2,1,0,0,0", bom, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const RemoveResult result = RemoveCamerasNear(c.text, {2.0, 1.0}, 10.0);
+        EXPECT_EQ(result.removed.size(), 1u);
+        EXPECT_EQ(result.text, c.after);
+        const CameraText after = ParseCameraText(result.text);
+        EXPECT_EQ(after.cameras.size(), c.camerasAfter);
+        EXPECT_EQ(after.nBadLines, c.badAfter);
+    }
 }
 
 }  // namespace
