@@ -71,10 +71,12 @@ std::string TwoRuns()
     });
 }
 
-// A run's times as --trip --runs gives them, s.
+// A standing start's times as --trip --runs gives them, s, and its number among the runs of
+// every kind, the one --plot-run takes.
 struct RunTimes
 {
     double meterSpeed, meterDistance, preciseSpeed, preciseDistance;
+    int n;
 };
 
 double Field(const std::string& line, const std::string& name, std::size_t from = 0)
@@ -91,9 +93,12 @@ std::vector<RunTimes> TripRuns(const CTestDir& dir, const std::string& log, cons
     for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
          start = end + 1) {
         const std::string line = run.out.substr(start, end - start);
+        if (line.find("\"kind\":\"standing\"") == std::string::npos)
+            continue;
         const std::size_t precise = line.find("\"precise\"");
         runs.push_back({Field(line, "time_to_speed_s"), Field(line, "time_to_distance_s"),
-                        Field(line, "time_to_speed_s", precise), Field(line, "time_to_distance_s", precise)});
+                        Field(line, "time_to_speed_s", precise), Field(line, "time_to_distance_s", precise),
+                        static_cast<int>(Field(line, "n"))});
     }
     return runs;
 }
@@ -191,7 +196,7 @@ TEST(PlotRunTest, CrossingsWhereTheRunsTimesPutThem)
         const RunTimes& t = runs[c.run - 1];
         std::filesystem::remove(dir.File("run.png"));
         const ToolRun run
-            = RunTool(dir, "--plot-run " + std::to_string(c.run) + " run.png --add-cr '" + c.log + "'");
+            = RunTool(dir, "--plot-run " + std::to_string(t.n) + " run.png --add-cr '" + c.log + "'");
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(run.out, "");
         const QImage image(QString::fromStdString(dir.File("run.png")));
@@ -219,9 +224,12 @@ TEST(PlotRunTest, RunsShownOrNot)
 {
     CTestDir dir;
     WriteBytes(dir.File("two-runs.nmea"), TwoRuns());
-    ASSERT_EQ(RunTool(dir, "--plot-run 2 shown.png two-runs.nmea").code, 0);
+    const std::vector<RunTimes> runs = TripRuns(dir, dir.File("two-runs.nmea"));
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string second = std::to_string(runs[1].n);
+    ASSERT_EQ(RunTool(dir, "--plot-run " + second + " shown.png two-runs.nmea").code, 0);
     WriteBytes(dir.File("Verstel.ini"), "[Config]\r\nAccel=100,402,0\r\n");
-    ASSERT_EQ(RunTool(dir, "--plot-run 2 hidden.png two-runs.nmea").code, 0);
+    ASSERT_EQ(RunTool(dir, "--plot-run " + second + " hidden.png two-runs.nmea").code, 0);
     const QImage shown(QString::fromStdString(dir.File("shown.png")));
     ExpectDrawnPlot(shown);
     EXPECT_TRUE(shown == QImage(QString::fromStdString(dir.File("hidden.png"))));
@@ -280,7 +288,7 @@ TEST(PlotRunTest, Errors)
     };
     const std::string log = " --add-cr '" + kCapture + "'";
     const Row rows[] = {
-        {"run beyond the count", "--plot-run 2 run.png" + log, 1, "no run 2: the log has 1 completed run\n",
+        {"run beyond the count", "--plot-run 3 run.png" + log, 1, "no run 3: the log has 2 completed runs\n",
          "run.png"},
         {"run 0", "--plot-run 0 run.png" + log, 2, "bad run number '0'", "run.png"},
         {"run not a number", "--plot-run abc run.png" + log, 2, "bad run number 'abc'", "run.png"},

@@ -24,6 +24,33 @@ void FitParabola(Point a, Point b, Point c, double origin, double* c0, double* c
     *c2 = f2;
 }
 
+// The polynomial through samples[first .. first + n - 1] (n up to 4) as coefficients of
+// (t - origin), from Newton's divided differences.
+void Interpolate(const std::vector<CSpeedCurve::Sample>& samples, std::size_t first, std::size_t n,
+                 double origin, double c[4])
+{
+    double dd[4];
+    for (std::size_t i = 0; i < n; ++i)
+        dd[i] = samples[first + i].v;
+    for (std::size_t j = 1; j < n; ++j)
+        for (std::size_t i = n - 1; i >= j; --i)
+            dd[i] = (dd[i] - dd[i - 1]) / (samples[first + i].t - samples[first + i - j].t);
+    // Horner on the Newton form, shifting the basis (t - t_k) to (t - origin) one factor at a time.
+    std::fill(c, c + 4, 0.0);
+    for (std::size_t i = n; i-- > 0;) {
+        // c := c * (t - t_i) + dd[i], with t - t_i = x + (origin - t_i).
+        const double shift = origin - samples[first + i].t;
+        double next[4] = {0.0, 0.0, 0.0, 0.0};
+        for (std::size_t k = 0; k < 4; ++k) {
+            next[k] += c[k] * shift;
+            if (k + 1 < 4)
+                next[k + 1] += c[k];
+        }
+        next[0] += dd[i];
+        std::copy(next, next + 4, c);
+    }
+}
+
 // The first moment in [lo, hi] where f reaches 0, f(lo) < 0 <= f(hi).
 template <class F> double Bisect(double lo, double hi, F f)
 {
@@ -38,6 +65,8 @@ template <class F> double Bisect(double lo, double hi, F f)
 
 double CSpeedCurve::Piece::Speed(double t) const
 {
+    if (t >= tRest)
+        return 0.0;
     const double x = t - origin;
     return c[0] + (c[1] + (c[2] + c[3] * x) * x) * x;
 }
@@ -46,7 +75,7 @@ double CSpeedCurve::Piece::Distance(double t) const
 {
     const auto integral
         = [this](double x) { return (c[0] + (c[1] / 2 + (c[2] / 3 + c[3] / 4 * x) * x) * x) * x; };
-    return (integral(t - origin) - integral(t0 - origin)) / kKmhPerMs;
+    return (integral(std::min(t, tRest) - origin) - integral(t0 - origin)) / kKmhPerMs;
 }
 
 void CSpeedCurve::Add(double t, double kmh)
@@ -60,7 +89,9 @@ void CSpeedCurve::Add(double t, double kmh)
     const std::size_t first = n <= 5 ? 0 : n - 4;
     m_pieces.resize(n - 1);
     for (std::size_t k = first; k + 1 < n; ++k)
-        m_pieces[k] = k == 0 && StartsFromRest() ? LeavingRest() : Between(k);
+        m_pieces[k] = k == 0 && StartsFromRest()                ? LeavingRest()
+            : m_samples[k].v > 0.0 && m_samples[k + 1].v == 0.0 ? ComingToRest(k)
+                                                                : Between(k);
     m_covered.resize(n);
     m_covered[0] = 0.0;
     for (std::size_t k = first; k + 1 < n; ++k)
@@ -76,30 +107,11 @@ void CSpeedCurve::Clear()
 
 CSpeedCurve::Piece CSpeedCurve::LeavingRest() const
 {
-    // The polynomial through the first moving fixes (up to four: a cubic), as coefficients
-    // of (t - t1), from Newton's divided differences.
+    // The polynomial through the first moving fixes (up to four: a cubic).
     const std::size_t n = std::min<std::size_t>(4, m_samples.size() - 1);
     const double t1 = m_samples[1].t;
-    double dd[4];
-    for (std::size_t i = 0; i < n; ++i)
-        dd[i] = m_samples[1 + i].v;
-    for (std::size_t j = 1; j < n; ++j)
-        for (std::size_t i = n - 1; i >= j; --i)
-            dd[i] = (dd[i] - dd[i - 1]) / (m_samples[1 + i].t - m_samples[1 + i - j].t);
-    // Horner on the Newton form, shifting the basis (t - t_k) to (t - t1) one factor at a time.
-    double c[4] = {0.0, 0.0, 0.0, 0.0};
-    for (std::size_t i = n; i-- > 0;) {
-        // c := c * (t - t_i) + dd[i], with t - t_i = x + (t1 - t_i).
-        const double shift = t1 - m_samples[1 + i].t;
-        double next[4] = {0.0, 0.0, 0.0, 0.0};
-        for (std::size_t k = 0; k < 4; ++k) {
-            next[k] += c[k] * shift;
-            if (k + 1 < 4)
-                next[k + 1] += c[k];
-        }
-        next[0] += dd[i];
-        std::copy(next, next + 4, c);
-    }
+    double c[4];
+    Interpolate(m_samples, 1, n, t1, c);
     Piece p{m_samples[0].t, t1, t1, {c[0], c[1], c[2], c[3]}};
     // Back from the first moving fix to where the curve comes down to 0: the start.
     constexpr int kSteps = 1000;
@@ -113,6 +125,30 @@ CSpeedCurve::Piece CSpeedCurve::LeavingRest() const
     }
     // Still moving at the fix at rest: even acceleration from that fix.
     return Piece{m_samples[0].t, t1, m_samples[0].t, {0.0, m_samples[1].v / span, 0.0, 0.0}};
+}
+
+CSpeedCurve::Piece CSpeedCurve::ComingToRest(std::size_t k) const
+{
+    // The moving fixes up to k, back to the fix at rest a start left, at most four.
+    std::size_t n = 1;
+    while (n < 4 && n <= k && m_samples[k - n].v > 0.0)
+        ++n;
+    const Sample& last = m_samples[k];
+    const Sample& rest = m_samples[k + 1];
+    Piece p{last.t, rest.t, last.t, {0.0, 0.0, 0.0, 0.0}};
+    Interpolate(m_samples, k + 1 - n, n, last.t, p.c);
+    // On from the last moving fix to where the curve comes down to 0: the stop.
+    constexpr int kSteps = 1000;
+    const double span = rest.t - last.t;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = last.t + span * i / kSteps;
+        if (p.Speed(t) <= 0.0) {
+            p.tRest = Bisect(t - span / kSteps, t, [&](double u) { return -p.Speed(u); });
+            return p;
+        }
+    }
+    // Not down to 0 before the fix at rest: even deceleration to it.
+    return Piece{last.t, rest.t, last.t, {last.v, -last.v / span, 0.0, 0.0}};
 }
 
 CSpeedCurve::Piece CSpeedCurve::Between(std::size_t k) const

@@ -24,6 +24,11 @@
 // 0 in that interval (speed not rising), the start is the fix at rest, with even acceleration
 // up to the first moving fix. From the start to the first moving fix the speed follows it.
 //
+// A fix at 0 km/h after a moving one is a stop, the same way round: the vehicle comes to rest
+// where the polynomial through the last moving fixes (up to four), carried forward from the
+// last of them, comes down to 0, and stands from there to the fix at rest. When it does not
+// come down to 0 before that fix, the speed falls evenly to it.
+//
 // Outside the fixes the speed is held: before Start() it is the first fix's (0 for a start
 // from rest), after the last fix the last one's.
 class CSpeedCurve
@@ -67,13 +72,15 @@ private:
         double t0, t1;
         double origin;
         double c[4];
+        double tRest = std::numeric_limits<double>::infinity();  // at rest from here on (a stop)
         double Speed(double t) const;
         double Distance(double t) const;  // m from t0
     };
 
     bool StartsFromRest() const { return m_samples[0].v == 0.0 && m_samples[1].v > 0.0; }
-    Piece LeavingRest() const;           // from the start to the first moving fix
-    Piece Between(std::size_t k) const;  // from fix k to k + 1
+    Piece LeavingRest() const;                // from the start to the first moving fix
+    Piece ComingToRest(std::size_t k) const;  // from moving fix k to the fix at rest after it
+    Piece Between(std::size_t k) const;       // from fix k to k + 1
     std::size_t PieceAt(double t) const;
 
     std::vector<Sample> m_samples;
