@@ -17,7 +17,7 @@ struct Profile
     // Gear changes: on reaching each speed (km/h), no acceleration for the given seconds.
     std::vector<double> shiftKmh{45.0, 85.0, 125.0};
     std::vector<double> shiftSeconds{0.3, 0.4, 0.5};
-    double topKmh = 160.0;   // then a cruise
+    double topKmh = 175.0;   // then a cruise, well past 402 m
     double cruise = 3.0;     // s
     double brake = 9.0;      // m/s2, reached over brakeRamp
     double brakeRamp = 0.3;  // s

@@ -134,7 +134,11 @@ TEST(TimedRunsAccuracyTest, KnownDrives)
                     const TimedRun* rolling = Find(o, TimedRun::Kind::Rolling, from);
                     ASSERT_NE(rolling, nullptr);
                     const double truth = drive.RisesTo(to) - drive.RisesTo(from);
-                    EXPECT_NEAR(rolling->dSeconds, truth, bounds.seconds);
+                    std::int64_t base = 0;
+                    SystemTimeToFileTime(At(0.0), &base);
+                    EXPECT_NEAR(rolling->dSeconds, truth, bounds.seconds)
+                        << "starts " << CFixClock::Seconds(rolling->llStart - base) - drive.RisesTo(from)
+                        << " s off";
                     w.rolling = std::max(w.rolling, std::abs(rolling->dSeconds - truth));
                 }
                 // Nothing else: the pull and the braking make one run of each kind and interval.

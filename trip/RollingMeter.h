@@ -14,17 +14,23 @@
 // Rolling runs through speed intervals (60-100 km/h, 80-120 km/h), timed on the speed model of
 // the precise run timer (a CSpeedCurve through the fixes, stepped by CFixClock). For each
 // interval on its own:
-//  - Armed by every fix below its start speed: the run's fixes start again from it, so a run
-//    that drops under its start is given up and begins anew.
+//  - Armed by every fix below its start speed: the run's fixes start again from the fixes
+//    below it of the last kHistory, so a run that drops under its start is given up and
+//    begins anew.
 //  - The run starts where the curve, rising, crosses the start speed and ends where it crosses
-//    the end speed, found at the first fix at or above the end speed; after that the speed must
-//    go below the start again before the next run.
+//    the end speed. It is timed kSettle after the first fix at or above the end speed (or at
+//    a fix below its start before that); after that the speed must go below the start again
+//    before the next run.
 //  - A gap between fixes, a clock that went back and a run longer than kMaxFixes fixes end the
 //    run without result; a held fix is ignored.
 class CRollingMeter
 {
 public:
     static constexpr std::size_t kMaxFixes = 1200;
+    // The fixes below the start speed kept before a run, for the speed model at its start.
+    static constexpr double kHistory = 1.0;  // s
+    // The fixes taken after the first at or above the end speed before the run is timed.
+    static constexpr double kSettle = CSpeedCurve::kCrossWindow;  // s
 
     // Starts with the default intervals.
     CRollingMeter();
@@ -48,8 +54,13 @@ private:
         CRunQuality quality;
         std::int64_t llOrigin = 0;
         bool bArmed = false;
-        std::optional<GeoPoint> where;  // of the arming fix
+        std::optional<GeoPoint> where;    // of the last fix below the start speed
+        RunFixInfo belowInfo;             // of that fix
+        std::optional<double> reachedAt;  // s: the first fix at or above the end speed
     };
+
+    static void KeepRecent(Lane& lane, std::int64_t now);
+    static std::optional<TimedRun> Complete(Lane& lane);
 
     static std::optional<TimedRun> Step(Lane& lane, std::int64_t now, double speed, const RunFixInfo& info);
 

@@ -1,6 +1,7 @@
 #include "trip/SpeedCurve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,6 +52,44 @@ void Interpolate(const std::vector<CSpeedCurve::Sample>& samples, std::size_t fi
     }
 }
 
+// The least-squares polynomial of the given degree (up to 3) through samples[first .. last],
+// as coefficients of (t - origin); false when the fixes cannot fix it (too few distinct times).
+bool FitLeastSquares(const std::vector<CSpeedCurve::Sample>& samples, std::size_t first, std::size_t last,
+                     int degree, double origin, double c[4])
+{
+    const int n = degree + 1;
+    double m[4][5] = {};  // the normal equations, augmented
+    for (std::size_t i = first; i <= last; ++i) {
+        const double x = samples[i].t - origin;
+        const double powers[4] = {1.0, x, x * x, x * x * x};
+        for (int r = 0; r < n; ++r) {
+            for (int k = 0; k < n; ++k)
+                m[r][k] += powers[r] * powers[k];
+            m[r][4] += powers[r] * samples[i].v;
+        }
+    }
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r)
+            if (std::abs(m[r][col]) > std::abs(m[pivot][col]))
+                pivot = r;
+        if (std::abs(m[pivot][col]) < 1e-12)
+            return false;
+        std::swap(m[col], m[pivot]);
+        for (int r = 0; r < n; ++r) {
+            if (r == col)
+                continue;
+            const double f = m[r][col] / m[col][col];
+            for (int k = col; k < 5; ++k)
+                m[r][k] -= f * m[col][k];
+        }
+    }
+    std::fill(c, c + 4, 0.0);
+    for (int r = 0; r < n; ++r)
+        c[r] = m[r][4] / m[r][r];
+    return true;
+}
+
 // The first moment in [lo, hi] where f reaches 0, f(lo) < 0 <= f(hi).
 template <class F> double Bisect(double lo, double hi, F f)
 {
@@ -86,7 +125,9 @@ void CSpeedCurve::Add(double t, double kmh)
         return;
     // Piece k rests on fixes k - 1 to k + 2, the one leaving rest on fixes 0 to 4: only the
     // last few can change with a new fix.
-    const std::size_t first = n <= 5 ? 0 : n - 4;
+    const bool fitting = StartsFromRest() && m_samples[n - 1].t <= m_samples[1].t + kFitSpan;
+    // The start rests on up to five moving fixes (four, and one to tell a change of gear).
+    const std::size_t first = n <= 6 || fitting ? 0 : n - 4;
     m_pieces.resize(n - 1);
     for (std::size_t k = first; k + 1 < n; ++k)
         m_pieces[k] = k == 0 && StartsFromRest()                ? LeavingRest()
@@ -107,12 +148,36 @@ void CSpeedCurve::Clear()
 
 CSpeedCurve::Piece CSpeedCurve::LeavingRest() const
 {
-    // The polynomial through the first moving fixes (up to four: a cubic).
-    const std::size_t n = std::min<std::size_t>(4, m_samples.size() - 1);
     const double t1 = m_samples[1].t;
-    double c[4];
-    Interpolate(m_samples, 1, n, t1, c);
-    Piece p{m_samples[0].t, t1, t1, {c[0], c[1], c[2], c[3]}};
+    // Dense fixes: the least-squares cubic through those of the first kFitSpan, which their
+    // noise does not throw about as it would a polynomial through four of them.
+    std::size_t dense = 1;
+    while (dense + 1 < m_samples.size() && m_samples[dense + 1].v > 0.0
+           && m_samples[dense + 1].t <= t1 + kFitSpan)
+        ++dense;
+    Piece p{m_samples[0].t, t1, t1, {0.0, 0.0, 0.0, 0.0}};
+    if (dense >= kDenseFixes && FitLeastSquares(m_samples, 1, dense, 3, t1, p.c))
+        return FromRest(p);
+    // Sparse fixes: the polynomial through the first four (a cubic), but only through the fixes
+    // before a change of gear: a gain of speed per second that drops by more than kShiftStep
+    // and rises again by as much in the interval after is a moment without acceleration (the
+    // clutch down), which a polynomial through the fixes after it would carry back to the start.
+    const auto gain = [&](std::size_t i) {
+        return (m_samples[i + 1].v - m_samples[i].v) / (m_samples[i + 1].t - m_samples[i].t);
+    };
+    std::size_t n = std::min<std::size_t>(4, m_samples.size() - 1);
+    for (std::size_t i = 2; i < n && i + 2 < m_samples.size() && m_samples[i + 2].v > 0.0; ++i)
+        if (gain(i) < gain(i - 1) * (1.0 - kShiftStep) && gain(i + 1) > gain(i) * (1.0 + kShiftStep)) {
+            n = i;
+            break;
+        }
+    Interpolate(m_samples, 1, n, t1, p.c);
+    return FromRest(p);
+}
+
+CSpeedCurve::Piece CSpeedCurve::FromRest(Piece p) const
+{
+    const double t1 = p.t1;
     // Back from the first moving fix to where the curve comes down to 0: the start.
     constexpr int kSteps = 1000;
     const double span = t1 - m_samples[0].t;
@@ -136,7 +201,12 @@ CSpeedCurve::Piece CSpeedCurve::ComingToRest(std::size_t k) const
     const Sample& last = m_samples[k];
     const Sample& rest = m_samples[k + 1];
     Piece p{last.t, rest.t, last.t, {0.0, 0.0, 0.0, 0.0}};
-    Interpolate(m_samples, k + 1 - n, n, last.t, p.c);
+    // Dense fixes: the least-squares cubic through those of the last kFitSpan, as at a start.
+    std::size_t dense = 1;
+    while (dense <= k && m_samples[k - dense].v > 0.0 && m_samples[k - dense].t >= last.t - kFitSpan)
+        ++dense;
+    if (dense < kDenseFixes || !FitLeastSquares(m_samples, k + 1 - dense, k, 3, last.t, p.c))
+        Interpolate(m_samples, k + 1 - n, n, last.t, p.c);
     // On from the last moving fix to where the curve comes down to 0: the stop.
     constexpr int kSteps = 1000;
     const double span = rest.t - last.t;
@@ -223,9 +293,45 @@ std::optional<double> CSpeedCurve::TimeAtSpeed(double kmh, Direction direction, 
         const double lo = std::max(p.t0, from);
         if (beyond(p.Speed(lo)) >= 0)
             return lo;
-        return Bisect(lo, p.t1, [&](double t) { return beyond(p.Speed(t)); });
+        const double t = Bisect(lo, p.t1, [&](double u) { return beyond(p.Speed(u)); });
+        return std::max(lo, Refined(t, kmh, direction));
     }
     return std::nullopt;
+}
+
+double CSpeedCurve::Refined(double t, double kmh, Direction direction) const
+{
+    // Between dense fixes a crossing follows the noise of the two or three fixes around it: the
+    // straight line fitted to the moving fixes near it is surer.
+    const auto near = [&](const Sample& s) { return s.v > 0.0 && std::abs(s.t - t) <= kCrossWindow; };
+    const auto firstNear = std::find_if(m_samples.begin(), m_samples.end(), near);
+    auto lastNear = firstNear;
+    while (lastNear + 1 != m_samples.end() && near(*(lastNear + 1)))
+        ++lastNear;
+    if (firstNear == m_samples.end()
+        || lastNear - firstNear + 1 < static_cast<std::ptrdiff_t>(kDenseFixes) - 1)
+        return t;
+    double c[4];
+    const auto first = static_cast<std::size_t>(firstNear - m_samples.begin());
+    const auto last = static_cast<std::size_t>(lastNear - m_samples.begin());
+    if (!FitLeastSquares(m_samples, first, last, 2, t, c))
+        return t;
+    // The parabola's crossing by Newton's method from t, where it starts close.
+    const auto speed = [&](double x) { return c[0] + (c[1] + c[2] * x) * x; };
+    double x = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        const double slope = c[1] + 2 * c[2] * x;
+        if ((direction == Direction::Rising ? slope <= 0.0 : slope >= 0.0))
+            return t;
+        x -= (speed(x) - kmh) / slope;
+    }
+    // Noise moves a crossing by about the speed noise over the curve's slope there; a fit that
+    // moves it further has smoothed a corner (a change of gear) away, where the fixes are right.
+    constexpr double kH = 0.02;  // s
+    const double curveSlope = std::abs(SpeedAt(t + kH) - SpeedAt(t - kH)) / (2 * kH);
+    if (!std::isfinite(x) || std::abs(x) * curveSlope > kNoiseKmh)
+        return t;
+    return t + x;
 }
 
 std::optional<double> CSpeedCurve::TimeAtDistance(double metres) const
