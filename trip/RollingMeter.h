@@ -28,7 +28,7 @@ class CRollingMeter
 public:
     static constexpr std::size_t kMaxFixes = 1200;
     // The fixes below the start speed kept before a run, for the speed model at its start.
-    static constexpr double kHistory = 1.0;  // s
+    static constexpr double kHistory = 0.5;  // s
     // The fixes taken after the first at or above the end speed before the run is timed.
     static constexpr double kSettle = CSpeedCurve::kCrossWindow;  // s
 
