@@ -235,6 +235,58 @@ TEST(PlotRunTest, RunsShownOrNot)
     EXPECT_TRUE(shown == QImage(QString::fromStdString(dir.File("hidden.png"))));
 }
 
+// Rows of one colour that cross most of the plot: the speed lines of a run.
+int HorizontalLines(const QImage& image, QRgb colour)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+        const bool line = count > kRunPlotWidth / 2;
+        lines += line && !inLine;
+        inLine = line;
+    }
+    return lines;
+}
+
+// A braking run and a rolling run, numbered as --trip numbers them: the fixes and the model,
+// the speeds it ran between as lines across, its start and end as two solid lines far apart.
+TEST(PlotRunTest, BrakingAndRollingRuns)
+{
+    CTestDir dir;
+    WriteBytes(dir.File("two-runs.nmea"), TwoRuns());
+    const ToolRun trip = RunTool(dir, "--trip --runs --add-cr two-runs.nmea");
+    ASSERT_EQ(trip.code, 0);
+    struct Row
+    {
+        const char* kind;
+        int speedLines;
+    };
+    for (const Row row : {Row{"braking", 1}, Row{"rolling", 2}}) {
+        SCOPED_TRACE(row.kind);
+        const std::size_t at = trip.out.find(std::string("\"kind\":\"") + row.kind + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = trip.out.find('\n', at);
+        const std::string line = trip.out.substr(at, end - at);
+        const int n = static_cast<int>(Field(line, "n"));
+        const double seconds = Field(line, "time_s");
+        ASSERT_GT(seconds, 0.5);
+        std::filesystem::remove(dir.File("run.png"));
+        ASSERT_EQ(RunTool(dir, "--plot-run " + std::to_string(n) + " run.png --add-cr two-runs.nmea").code,
+                  0);
+        const QImage image(QString::fromStdString(dir.File("run.png")));
+        ASSERT_EQ(image.size(), QSize(kRunPlotWidth, kRunPlotHeight));
+        EXPECT_EQ(HorizontalLines(image, kRunPlotTarget), row.speedLines);
+        const std::vector<VerticalLine> marks = VerticalLines(image, kRunPlotSpeedMark);
+        ASSERT_EQ(marks.size(), 2u);
+        EXPECT_TRUE(marks[0].solid);
+        EXPECT_TRUE(marks[1].solid);
+        EXPECT_GT(marks[1].x - marks[0].x, kRunPlotWidth / 3.0);  // the run fills much of the plot
+    }
+}
+
 // The same plot as SVG: a 1000 x 600 view with the run's precise and meter times as text,
 // the target line in its colour; with --rollout, the precise times that --rollout gives.
 TEST(PlotRunTest, Svg)
