@@ -153,6 +153,15 @@ TEST(RollingMeterTest, DroppingUnderTheStartStartsAgain)
     EXPECT_NEAR(static_cast<double>(runs[0].llStart - start) / 1e7, 3.0 / 7.2, 1e-6);
 }
 
+// Fixes 4 s apart: both crossings lie far from any fix, between two of them.
+TEST(RollingMeterTest, SparseFixes)
+{
+    const std::vector<TimedRun> runs = Rolling({{0, 50}, {4, 110}, {8, 130}}, {{60, 100}});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(runs[0].dSeconds, 0.0);
+    EXPECT_LT(runs[0].dSeconds, 4.0);
+}
+
 TEST(RollingMeterTest, StartingAboveTheIntervalTimesNothingUntilBelowIt)
 {
     std::vector<Step> steps = Pull(0, 65, 8);

@@ -302,14 +302,15 @@ std::optional<double> CSpeedCurve::TimeAtSpeed(double kmh, Direction direction, 
 double CSpeedCurve::Refined(double t, double kmh, Direction direction) const
 {
     // Between dense fixes a crossing follows the noise of the two or three fixes around it: the
-    // straight line fitted to the moving fixes near it is surer.
+    // parabola fitted to the moving fixes near it is surer.
     const auto near = [&](const Sample& s) { return s.v > 0.0 && std::abs(s.t - t) <= kCrossWindow; };
     const auto firstNear = std::find_if(m_samples.begin(), m_samples.end(), near);
+    if (firstNear == m_samples.end())
+        return t;
     auto lastNear = firstNear;
     while (lastNear + 1 != m_samples.end() && near(*(lastNear + 1)))
         ++lastNear;
-    if (firstNear == m_samples.end()
-        || lastNear - firstNear + 1 < static_cast<std::ptrdiff_t>(kDenseFixes) - 1)
+    if (lastNear - firstNear + 1 < static_cast<std::ptrdiff_t>(kDenseFixes) - 1)
         return t;
     double c[4];
     const auto first = static_cast<std::size_t>(firstNear - m_samples.begin());
