@@ -125,7 +125,10 @@ int RunTripMode(const NmeaOptions& options)
     trip.SetView(&shown);
     const CPreciseRunTimer& precise = replay.m_feed.m_precise;
     int runs = 0;
-    trip.m_accel.m_onRunEnded = [&](const AccelRunResults& r) { PrintRun(r, precise.LastResults(), ++runs); };
+    // Every standing start counts, also one whose results are not shown (and not printed), so
+    // that n is the number --plot-run takes.
+    trip.m_accel.m_onRunCompleted = [&](const AccelRunResults&) { ++runs; };
+    trip.m_accel.m_onRunEnded = [&](const AccelRunResults& r) { PrintRun(r, precise.LastResults(), runs); };
     replay.m_feed.m_onTimedRun = [&](const TimedRun& run) { PrintTimedRun(run, ++runs); };
     const bool read = replay.Replay(options, [&](const GpsSnapshot& gps) {
         if (!options.bRuns)
