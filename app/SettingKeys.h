@@ -35,3 +35,8 @@ constexpr const char* kSettingsSection = "Config";
 // start instead of taking back the kept ones (the state file is still kept).
 constexpr const char* kTripSection = "Trip";
 constexpr const char* kStartAtZeroKey = "StartAtZero";
+
+// Section [Runs]: Rolling=60-100,80-120 names the speed intervals of the rolling runs (see
+// ParseRollingIntervals); an empty value times none.
+constexpr const char* kRunsSection = "Runs";
+constexpr const char* kRollingKey = "Rolling";

@@ -1,5 +1,6 @@
 #pragma once
 // The stored settings that the trip measurements work with, pushed into them as plain values.
+#include "app/RmcFeed.h"
 #include "app/VerstelApp.h"
 #include "trip/TripComputer.h"
 
@@ -11,4 +12,10 @@ inline void PushTripSettings(const CVerstelApp& app, CTripComputer& trip)
     trip.SetRunTargets(app.m_runSettings.nTargetSpeed, app.m_runSettings.nTargetDistance);
     trip.SetRunShowTime(app.m_runSettings.nShowTime);
     trip.m_speedControl.SetLimits(app.m_speedLimits);
+}
+
+// The rolling runs' intervals.
+inline void PushFeedSettings(const CVerstelApp& app, CRmcFeed& feed)
+{
+    feed.m_rolling.SetIntervals(app.m_rollingIntervals);
 }

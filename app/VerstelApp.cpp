@@ -44,6 +44,7 @@ void CVerstelApp::Init(const std::string& workDir)
     ReadSpeedControl();
     ReadOdometerSettings();
     ReadAccelSettings();
+    ReadRollingSettings();
 }
 
 void CVerstelApp::ReadKey(const SettingKey& key)
@@ -71,6 +72,7 @@ void CVerstelApp::ResetSettings(const std::string& workDir)
     SetWorkDir(workDir);
     for (const SettingKey& key : kSettingKeys)
         ScanSetting(key.szFormat, key.szDefault, key.targetsOf(*this));
+    m_rollingIntervals = ParseRollingIntervals(kDefaultRollingIntervals);
 }
 
 void CVerstelApp::ReadGpsSettings()
@@ -102,6 +104,12 @@ void CVerstelApp::ReadOdometerSettings()
 void CVerstelApp::ReadAccelSettings()
 {
     ReadKey(kSettingKeys[KEY_ACCEL]);
+}
+
+void CVerstelApp::ReadRollingSettings()
+{
+    m_rollingIntervals = ParseRollingIntervals(
+        CProfileFile(m_strIniPath).GetString(kRunsSection, kRollingKey, kDefaultRollingIntervals));
 }
 
 bool CVerstelApp::WriteGpsSettings()

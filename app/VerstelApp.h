@@ -2,10 +2,12 @@
 #include "gps/GpsReceiver.h"
 #include "platform/ISoundPlayer.h"
 #include "platform/SharedFonts.h"
+#include "trip/RollingIntervals.h"
 #include "trip/RunSettings.h"
 #include "trip/SpeedLimits.h"
 
 #include <string>
+#include <vector>
 
 struct SettingKey;
 class CRunRecorder;
@@ -32,6 +34,8 @@ public:
     void ReadSpeedControl();
     void ReadOdometerSettings();
     void ReadAccelSettings();
+    // Key Rolling of section [Runs]: the rolling runs' intervals (no key: the default ones).
+    void ReadRollingSettings();
 
     // Each returns false when the file could not be written; the values stay in memory.
     bool WriteGpsSettings();
@@ -45,6 +49,7 @@ public:
     int m_nBaudRate = 4800;
     SpeedLimits m_speedLimits;  // keys City, Route and Sound
     RunSettings m_runSettings;  // key Accel
+    std::vector<RollingInterval> m_rollingIntervals = ParseRollingIntervals(kDefaultRollingIntervals);
     int m_nSpeedControl = 0;
     double m_dOdometerFactor = 1.0;
     std::string m_strAppDir;  // UTF-8, no trailing "/"

@@ -6,7 +6,6 @@
 #include "app/VerstelApp.h"
 #include "dashboard/DashboardTiles.h"
 #include "dashboard/StaleSpeedLook.h"
-#include "dialogs/InfoAccelDlg.h"
 #include "dialogs/SetOdomDlg.h"
 #include "gps/FormatCoord.h"
 #include "platform/DataFile.h"
@@ -51,7 +50,13 @@ CVerstelDlg::CVerstelDlg()
         if (theApp.m_pRunRecorder != nullptr)
             theApp.m_pRunRecorder->OnRunCompleted(m_feed, results);
     };
+    m_feed.m_onTimedRun = [](const TimedRun& run) {
+        if (theApp.m_pRunRecorder != nullptr)
+            theApp.m_pRunRecorder->OnTimedRun(run);
+    };
+    m_feed.m_onBrakingEnded = [this](const TimedRun& run, int showMs) { ShowBrakingResults(run, showMs); };
     PushTripSettings(theApp, m_trip);
+    PushFeedSettings(theApp, m_feed);
 }
 
 CVerstelDlg::~CVerstelDlg()
@@ -363,23 +368,6 @@ void CVerstelDlg::ShowRunTargets()
                         theApp.m_fonts.*line.pFont);
         }
     }
-}
-
-void CVerstelDlg::ShowRunResults(const AccelRunResults& results)
-{
-    CInfoAccelDlg dialog(theApp.m_fonts);
-    dialog.m_dTimeToSpeed = results.dTimeToSpeed;
-    dialog.m_dTimeToDistance = results.dTimeToDistance;
-    dialog.m_nAltMin = results.nAltMin;
-    dialog.m_nAltMax = results.nAltMax;
-    dialog.m_nAutoCloseTime = results.nAutoCloseTime;
-    // The driver is greeted as the results appear.
-    dialog.m_onOpen = [] {
-        if (theApp.m_pSoundPlayer != nullptr)
-            theApp.m_pSoundPlayer->PlaySound(DataFilePath(theApp.m_strAppDir, "tada.wav"));
-    };
-    // Fixes that arrive while it is open are handled by nested calls of ShowNotification.
-    dialog.DoModal();
 }
 
 void CVerstelDlg::OnSize()

@@ -20,6 +20,7 @@
 #include <vector>
 
 struct AccelRunResults;
+struct TimedRun;
 struct GpsSnapshot;
 class CSetOdomDlg;
 
@@ -145,7 +146,9 @@ private:
     void ShowStatus(const char* status);
     // The speed tile's look for a stale or a live feed, when the feed changed from one to the other.
     void ShowFeedState(bool bStale);
+    // The results dialogs of a standing start and of a braking run (VerstelDlgRuns.cpp).
     void ShowRunResults(const AccelRunResults& results);
+    void ShowBrakingResults(const TimedRun& run, int showMs);
     // Puts the run targets in force on their tiles' first lines.
     void ShowRunTargets();
     // Gives a valid RMC fix to the odometer calibration dialog while it is open.

@@ -1,6 +1,7 @@
 #include "dialogs/InfoAccelDlg.h"
 
 #include "dialogs/DialogControls.h"
+#include "dialogs/RunQualityLine.h"
 #include "ui/NumberText.h"
 
 #include <QTimerEvent>
@@ -25,14 +26,17 @@ bool CInfoAccelDlg::OnInitDialog()
         Label(&D::m_stAltName, {10, 160, 170, 200}, LABEL_LEFT, &F::m_lfImpact24, "Перепад высот"),
         Display(&D::m_stAltValue, {180, 155, 300, 205}, &F::m_lfImpact38, ""),
         Tile(&D::m_btnClose, IDCANCEL, 85, 215, 10, 45, 150, &F::m_lfImpact24, "Закрыть"),
+        // Below everything else, so that nothing above moves for it.
+        Label(&D::m_stQuality, {10, 266, 310, 294}, LABEL_CENTER, &F::m_lfTimes18, ""),
     };
     CMyDialog::OnInitDialog();
-    MoveWindow(0, 0, 320, 275);
+    MoveWindow(0, 0, 320, 305);
     CenterWindow();
     CreateControls(*this, m_fonts, kControls);
     ShowText(m_stSpeedValue, FormatNumber("%.1f", m_dTimeToSpeed));
     ShowText(m_stDistanceValue, FormatNumber("%.1f", m_dTimeToDistance));
     ShowText(m_stAltValue, FormatNumber("%d / %d", m_nAltMin, m_nAltMax));
+    ShowRunQuality(m_stQuality, m_quality, m_trapSpeed);
     if (m_onOpen)
         m_onOpen();
     // A negative time cannot be a timer period: the dialog then waits for "Закрыть".

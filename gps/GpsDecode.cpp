@@ -13,13 +13,17 @@ int CGpsReceiver::DecodeLine()
     }
 }
 
-// Without a fix nothing is stored; with one, both coordinates and the altitude together.
+// Without a fix nothing is stored; with one, both coordinates, the altitude and the fix's
+// quality together: a field it lacks is stored as absent, never left from an older fix.
 int CGpsReceiver::ApplyGGA(const GgaUpdate& gga)
 {
     if (gga.quality != 0) {
         m_fix.lat = gga.lat;
         m_fix.lon = gga.lon;
         m_fix.nAltitude = gga.altitude;
+        m_fix.dAltitudeM = gga.altitudeM;
+        m_fix.nSatellites = gga.satellites;
+        m_fix.dHdop = gga.hdop;
     }
     return GPSDATA_GGA;
 }

@@ -2,6 +2,7 @@
 #include "platform/SystemTime.h"
 
 #include <cstdint>
+#include <optional>
 
 // One coordinate as NMEA gives it.
 struct GpsCoord
@@ -20,6 +21,11 @@ struct GpsFix
     double dSpeed = 0.0;         // km/h
     double dCourse = 0.0;        // degrees true
     std::int32_t nAltitude = 0;  // whole metres above mean sea level
+    // Of the last GGA with a fix, each absent when that GGA did not carry a usable one: the
+    // altitude with its fraction, the satellites in use and the horizontal dilution of precision.
+    std::optional<double> dAltitudeM;
+    std::optional<int> nSatellites;
+    std::optional<double> dHdop;
 };
 
 // The kinds of notification the reader posts per line or status change.

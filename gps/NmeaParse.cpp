@@ -66,6 +66,44 @@ std::optional<double> Speed(const char* field, double factor)
     return speed;
 }
 
+// A field that is a whole number of digits only, within [0, most]; "07" gives 7.
+std::optional<int> Count(const char* field, int most)
+{
+    if (field[0] == '\0')
+        return std::nullopt;
+    int value = 0;
+    for (const char* c = field; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        value = value * 10 + (*c - '0');
+        if (value > most)
+            return std::nullopt;
+    }
+    return value;
+}
+
+// A decimal field read as a finite number; absent when empty or when nothing of it is a number.
+std::optional<double> Decimal(const char* field)
+{
+    if (field[0] == '\0')
+        return std::nullopt;
+    const char* c = field[0] == '-' || field[0] == '+' ? field + 1 : field;
+    if (!(*c >= '0' && *c <= '9') && !(*c == '.' && c[1] >= '0' && c[1] <= '9'))
+        return std::nullopt;
+    const double value = NmeaDouble(field);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> Hdop(const char* field)
+{
+    const std::optional<double> hdop = Decimal(field);
+    if (!hdop || *hdop <= 0.0 || *hdop > GgaUpdate::kHighestHdop)
+        return std::nullopt;
+    return hdop;
+}
+
 // Two digits from position pos on (hhmmss, ddmmyy), 0 when the field is shorter.
 std::uint16_t Pair(const char* field, std::size_t pos)
 {
@@ -114,7 +152,12 @@ GgaUpdate NmeaParseGga(std::string_view line)
             break;
         case 5: gga.lon.cHemisphere = f[0]; break;
         case 6: gga.quality = NmeaIntPrefix(f, 1); break;
-        case 9: gga.altitude = NmeaInt(f); break;
+        case 7: gga.satellites = Count(f, GgaUpdate::kMostSatellites); break;
+        case 8: gga.hdop = Hdop(f); break;
+        case 9:
+            gga.altitude = NmeaInt(f);
+            gga.altitudeM = Decimal(f);
+            break;
         default: break;
         }
     }

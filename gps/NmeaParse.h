@@ -13,13 +13,24 @@
 // in either case and for any talker; GPSDATA_STATUS for any other sentence.
 int NmeaSentenceKind(std::string_view line);
 
-// A GGA's position and altitude; a field the sentence lacks counts as empty.
+// A GGA's position, altitude and fix quality; a field the sentence lacks counts as empty.
 struct GgaUpdate
 {
+    // Receivers count the satellites of all their systems together; more than this is no count.
+    static constexpr int kMostSatellites = 255;
+    // NMEA gives HDOP up to 99.9 (99.99 from some); beyond it, or 0 and below, it is no HDOP.
+    static constexpr double kHighestHdop = 99.99;
+
     int quality = 0;  // fix quality, the value of the field's first character; 0: no fix
     GpsCoord lat{0, 0.0, 0};
     GpsCoord lon{0, 0.0, 0};
     std::int32_t altitude = 0;  // whole metres, the integer part of the field
+    // The altitude with its fraction; absent when the field is empty or not a finite number.
+    std::optional<double> altitudeM;
+    // Satellites in use; absent when the field is empty, not all digits or above kMostSatellites.
+    std::optional<int> satellites;
+    // Horizontal dilution of precision; absent when empty, not a number or out of (0, kHighestHdop].
+    std::optional<double> hdop;
 };
 
 // The parts of a coordinate that a sentence carried.

@@ -53,3 +53,41 @@ std::string Iso8601Utc(const SystemTime& st)
                   unsigned{st.wSecond}, unsigned{st.wMilliseconds});
     return text;
 }
+
+bool FileTimeToSystemTime(std::int64_t ticks, SystemTime* out)
+{
+    constexpr std::int64_t kTicksPerDay = 864000000000;
+    if (ticks < 0)
+        return false;
+    std::int64_t days = ticks / kTicksPerDay;
+    const std::int64_t msOfDay = ticks % kTicksPerDay / 10000;
+    SystemTime st;
+    // 1601-01-01 was a Monday.
+    st.wDayOfWeek = static_cast<std::uint16_t>((days + 1) % 7);
+    int year = 1601;
+    // Whole blocks of years first, so that far dates take a few steps only.
+    for (const int step : {400, 100, 4, 1}) {
+        while (year + step <= 30827) {
+            const std::int64_t span = DaysSince1601(year + step, 1, 1) - DaysSince1601(year, 1, 1);
+            if (days < span)
+                break;
+            days -= span;
+            year += step;
+        }
+    }
+    int month = 1;
+    while (month < 12 && days >= DaysInMonth(year, month))
+        days -= DaysInMonth(year, month++);
+    st.wYear = static_cast<std::uint16_t>(year);
+    st.wMonth = static_cast<std::uint16_t>(month);
+    st.wDay = static_cast<std::uint16_t>(days + 1);
+    st.wHour = static_cast<std::uint16_t>(msOfDay / 3600000);
+    st.wMinute = static_cast<std::uint16_t>(msOfDay / 60000 % 60);
+    st.wSecond = static_cast<std::uint16_t>(msOfDay / 1000 % 60);
+    st.wMilliseconds = static_cast<std::uint16_t>(msOfDay % 1000);
+    std::int64_t back = 0;
+    if (!SystemTimeToFileTime(st, &back))  // past the last day of the last year
+        return false;
+    *out = st;
+    return true;
+}

@@ -25,6 +25,42 @@ std::string Seconds(const std::optional<double>& s)
     return s ? Fixed(*s, 3) : std::string();
 }
 
+std::string Optional(const std::optional<double>& value, int decimals)
+{
+    return value ? Fixed(*value, decimals) : std::string();
+}
+
+const char* KindName(RunRow::Kind kind)
+{
+    switch (kind) {
+    case RunRow::Kind::Braking: return "braking";
+    case RunRow::Kind::Rolling: return "rolling";
+    case RunRow::Kind::Standing: break;
+    }
+    return "standing";
+}
+
+// The columns after the first eleven, from run_kind on, each after a comma.
+std::string NewColumns(const RunRow& row)
+{
+    const bool standing = row.kind == RunRow::Kind::Standing;
+    const RunQualityFigures& q = row.quality;
+    std::string line = std::string(",") + KindName(row.kind);
+    line += ',' + (standing ? std::string() : Fixed(row.dFromKmh, 0));
+    line += ',' + (standing ? std::string() : Fixed(row.dToKmh, 0));
+    line += ',' + (standing ? std::string() : Fixed(row.dSeconds, 3));
+    line += ',' + (standing ? std::string() : Fixed(row.dMetres, 2));
+    line += ',' + Optional(row.trapSpeed, 2);
+    line += ',' + (q.minSatellites ? std::to_string(*q.minSatellites) : std::string());
+    line += ',' + Optional(q.maxHdop, 1);
+    line += ',' + Optional(q.slopePct, 2);
+    line += ',' + std::string(q.minSatellites || q.maxHdop ? (q.bWeakFix ? "1" : "0") : "");
+    return line;
+}
+
+// The empty columns a row of the first files lacks: a standing start of which nothing more is known.
+constexpr const char kFirstRowsTail[] = ",standing,,,,,,,,,";
+
 }  // namespace
 
 CRunLog::CRunLog(Report report)
@@ -38,18 +74,23 @@ CRunLog::~CRunLog()
 
 std::string CRunLog::FormatRow(const RunRow& row)
 {
+    const bool standing = row.kind == RunRow::Kind::Standing;
     std::string line = Iso8601Utc(row.stStart);
     line += ',' + (row.where ? Fixed(row.where->dLat, 6) : std::string());
     line += ',' + (row.where ? Fixed(row.where->dLon, 6) : std::string());
-    line += ',' + Fixed(row.dTargetSpeed, 0);
-    line += ',' + Fixed(row.dTargetDistance, 0);
-    line += ',' + Seconds(row.timeToSpeed);
-    line += ',' + Seconds(row.timeToDistance);
-    line += ',' + Seconds(row.preciseToSpeed);
-    line += ',' + Seconds(row.preciseToDistance);
-    line += ',' + std::to_string(row.nAltMin);
-    line += ',' + std::to_string(row.nAltMax);
-    return line + '\n';
+    if (standing) {
+        line += ',' + Fixed(row.dTargetSpeed, 0);
+        line += ',' + Fixed(row.dTargetDistance, 0);
+        line += ',' + Seconds(row.timeToSpeed);
+        line += ',' + Seconds(row.timeToDistance);
+        line += ',' + Seconds(row.preciseToSpeed);
+        line += ',' + Seconds(row.preciseToDistance);
+        line += ',' + std::to_string(row.nAltMin);
+        line += ',' + std::to_string(row.nAltMax);
+    } else {
+        line += ",,,,,,,,";
+    }
+    return line + NewColumns(row) + '\n';
 }
 
 bool CRunLog::Open(const std::string& dir)
@@ -64,7 +105,7 @@ bool CRunLog::Open(const std::string& dir)
         Fail(errno);
         return false;
     }
-    if (!CutPartialRow())
+    if (!CutPartialRow() || !UpgradeFirstColumns())
         return false;
     struct stat st;
     if (::fstat(m_fd, &st) != 0) {
@@ -138,6 +179,53 @@ bool CRunLog::CutPartialRow()
     if (keep == end)
         return true;
     if (::ftruncate(m_fd, keep) != 0 || ::fdatasync(m_fd) != 0) {
+        Fail(errno);
+        return false;
+    }
+    return true;
+}
+
+bool CRunLog::UpgradeFirstColumns()
+{
+    const std::size_t headerLength = sizeof kFirstHeader - 1;
+    std::string head(headerLength, '\0');
+    const ssize_t n = ::pread(m_fd, head.data(), headerLength, 0);
+    if (n != static_cast<ssize_t>(headerLength) || head != kFirstHeader)
+        return true;
+    std::string text;
+    char buf[4096];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(m_fd, buf, sizeof buf, at);
+        if (got < 0) {
+            Fail(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(got));
+        at += got;
+    }
+    std::string upgraded = kHeader;
+    for (std::size_t from = headerLength; from < text.size();) {
+        const std::size_t end = text.find('\n', from);  // every row ends in one: CutPartialRow
+        if (end == std::string::npos)
+            break;
+        upgraded.append(text, from, end - from);
+        upgraded += kFirstRowsTail;
+        upgraded += '\n';
+        from = end + 1;
+    }
+    // Whole or not at all: a power cut leaves the old file or the new one.
+    const std::string failure = ReplaceFileContents(m_strPath, upgraded);
+    if (!failure.empty()) {
+        Close();
+        if (m_report)
+            m_report(failure);
+        return false;
+    }
+    ::close(m_fd);
+    m_fd = ::open(m_strPath.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    if (m_fd < 0) {
         Fail(errno);
         return false;
     }

@@ -35,7 +35,8 @@ namespace {
 const QString kVerstel = QStringLiteral(VERSTEL_PATH);
 const std::string kHeader = "start_utc,lat_deg,lon_deg,target_speed_kmh,target_distance_m,time_to_speed_s,"
                             "time_to_distance_s,precise_time_to_speed_s,precise_time_to_distance_s,alt_min_m,"
-                            "alt_max_m\n";
+                            "alt_max_m,run_kind,from_kmh,to_kmh,run_time_s,run_distance_m,trap_speed_kmh,"
+                            "min_satellites,max_hdop,slope_pct,weak_fix\n";
 
 std::string ReadFile(const std::string& path)
 {

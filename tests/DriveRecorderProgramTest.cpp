@@ -80,7 +80,7 @@ bool WholeRows(const std::string& csv, std::string* why)
     }
     std::stringstream in(csv);
     for (std::string line; std::getline(in, line);) {
-        if (std::count(line.begin(), line.end(), ',') != 10) {
+        if (std::count(line.begin(), line.end(), ',') != 20) {
             *why = "not a whole row: " + line;
             return false;
         }
@@ -234,23 +234,23 @@ TEST(DriveRecorderProgramTest, CompletedRunIsARow)
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
     }
     const std::string csv = run.LogDir() + "/runs.csv";
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::string rows = ReadFile(csv);
-            return std::count(rows.begin(), rows.end(), '\n') >= 2;
-        },
-        10s))
+    // The standing start's row; the rolling runs the same pull passes through have theirs.
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(csv).find(",standing,") != std::string::npos; }, 10s))
         << ReadFile(csv);
     std::stringstream in(ReadFile(csv));
     std::string header;
     std::string row;
     std::getline(in, header);
-    std::getline(in, row);
+    while (std::getline(in, row) && row.find(",standing,") == std::string::npos) {
+    }
     std::vector<std::string> f;
-    std::stringstream fields(row);
-    for (std::string field; std::getline(fields, field, ',');)
-        f.push_back(field);
-    ASSERT_EQ(f.size(), 11u) << row;
+    for (std::size_t from = 0, comma;; from = comma + 1) {
+        comma = row.find(',', from);
+        f.push_back(row.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos)
+            break;
+    }
+    ASSERT_EQ(f.size(), 21u) << row;
     EXPECT_EQ(f[0].substr(0, 17), "2024-06-15T12:00:") << row;
     EXPECT_NEAR(std::stod(f[1]), kLat, 1e-6);
     EXPECT_NEAR(std::stod(f[2]), kLon, 1e-6);

@@ -93,11 +93,19 @@ TEST(NmeaSentenceKind, ByCharacters4To6)
 
 TEST(NmeaParseGga, Table)
 {
+    // Position, altitude and quality; the fix quality fields have a table of their own below.
+    struct Expected
+    {
+        int quality = 0;
+        GpsCoord lat{0, 0.0, 0};
+        GpsCoord lon{0, 0.0, 0};
+        std::int32_t altitude = 0;
+    };
     struct Row
     {
         const char* name;
         std::string line;
-        GgaUpdate expected;
+        Expected expected;
     };
     const Row rows[] = {
         {"sample GGA", kSampleGga, {1, kSampleLat, kSampleLon, 1234}},
@@ -157,6 +165,74 @@ TEST(NmeaParseGga, Table)
         ExpectSameCoord(gga.lon, row.expected.lon);
         EXPECT_EQ(gga.altitude, row.expected.altitude);
     }
+}
+
+// Satellites in use (field 7), HDOP (field 8) and the altitude with its fraction (field 9): each
+// absent rather than a made-up number when the field is empty or cannot be one.
+TEST(NmeaParseGga, SatellitesHdopAndAltitudeTable)
+{
+    struct Row
+    {
+        const char* name;
+        const char* fields;  // from field 7 on
+        std::optional<int> satellites;
+        std::optional<double> hdop;
+        std::optional<double> altitude;
+    };
+    const Row rows[] = {
+        {"sample: 07 satellites, HDOP 1.2", "07,1.2,1234.5,M", 7, 1.2, 1234.5},
+        {"empty fields", ",,,M", std::nullopt, std::nullopt, std::nullopt},
+        {"cut before the satellites", "", std::nullopt, std::nullopt, std::nullopt},
+        {"fractional HDOP with two decimals", "12,0.87,-12.34,M", 12, 0.87, -12.34},
+        {"HDOP without a leading digit", "5,.9,0.0,M", 5, 0.9, 0.0},
+        {"HDOP 99.99, the most NMEA gives", "4,99.99,100,M", 4, 99.99, 100.0},
+        {"absurd HDOP 1000", "4,1000,100,M", 4, std::nullopt, 100.0},
+        {"HDOP 0 is no HDOP", "4,0.0,100,M", 4, std::nullopt, 100.0},
+        {"negative HDOP", "4,-1.5,100,M", 4, std::nullopt, 100.0},
+        {"HDOP nan and inf", "4,nan,inf,M", 4, std::nullopt, std::nullopt},
+        {"HDOP not a number", "4,X,100,M", 4, std::nullopt, 100.0},
+        {"absurd satellite count 99999", "99999,1.0,100,M", std::nullopt, 1.0, 100.0},
+        {"255 satellites still a count", "255,1.0,100,M", 255, 1.0, 100.0},
+        {"negative satellite count", "-3,1.0,100,M", std::nullopt, 1.0, 100.0},
+        {"satellites with a fraction", "7.5,1.0,100,M", std::nullopt, 1.0, 100.0},
+        {"altitude past a double's range", "8,1.0,1E999,M", 8, 1.0, std::nullopt},
+        {"altitude not a number", "8,1.0,M,M", 8, 1.0, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const GgaUpdate gga = NmeaParseGga(Sentence(std::string("GPGGA,083559.25,5545.205,N,03737.100,E,1")
+                                                    + (row.fields[0] ? "," : "") + row.fields));
+        EXPECT_EQ(gga.satellites, row.satellites);
+        ExpectSame(gga.hdop, row.hdop, "hdop");
+        ExpectSame(gga.altitudeM, row.altitude, "altitude");
+    }
+}
+
+// A GGA with a fix stores its fix quality with the position, and one the next GGA lacks is not
+// left from the one before; a GGA without a fix changes none of it.
+TEST(GpsDecode, GgaStoresFixQualityOnlyWithAFix)
+{
+    CGpsReceiver rx;
+    Feed(rx, kSampleGga);
+    GpsFix fix = rx.Snapshot().fix;
+    EXPECT_EQ(fix.nSatellites, 7);
+    ASSERT_TRUE(fix.dHdop);
+    EXPECT_DOUBLE_EQ(*fix.dHdop, 1.2);
+    ASSERT_TRUE(fix.dAltitudeM);
+    EXPECT_DOUBLE_EQ(*fix.dAltitudeM, 1234.5);
+    EXPECT_EQ(fix.nAltitude, 1234);
+
+    Feed(rx, Sentence("GPGGA,083600.25,5545.205,N,03737.100,E,0,03,9.9,1300.0,M,14.0,M,,"));
+    fix = rx.Snapshot().fix;
+    EXPECT_EQ(fix.nSatellites, 7);
+    EXPECT_DOUBLE_EQ(fix.dHdop.value_or(0.0), 1.2);
+
+    Feed(rx, Sentence("GPGGA,083601.25,5545.205,N,03737.100,E,1,,,,M,14.0,M,,"));
+    fix = rx.Snapshot().fix;
+    EXPECT_FALSE(fix.nSatellites);
+    EXPECT_FALSE(fix.dHdop);
+    EXPECT_FALSE(fix.dAltitudeM);
+    EXPECT_EQ(fix.nAltitude, 0);
 }
 
 TEST(NmeaParseRmc, Table)

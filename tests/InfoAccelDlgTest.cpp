@@ -69,7 +69,8 @@ TEST(InfoAccelDlgTest, LaysOutLabelsAndCloseTile)
 {
     CInfoAccelDlg dialog(MakeSharedFonts());
     dialog.OnInitDialog();
-    EXPECT_EQ(dialog.size(), QSize(320, 275));
+    // Taller by the line under the close tile; nothing above it moves.
+    EXPECT_EQ(dialog.size(), QSize(320, 305));
     struct Row
     {
         const char* name;
@@ -88,6 +89,7 @@ TEST(InfoAccelDlgTest, LaysOutLabelsAndCloseTile)
         {"distance value", &dialog.m_stDistanceValue, {180, 100, 120, 50}, nullptr, 2, 38, true},
         {"altitude name", &dialog.m_stAltName, {10, 160, 160, 40}, "Перепад высот", 0, 24, false},
         {"altitude value", &dialog.m_stAltValue, {180, 155, 120, 50}, nullptr, 2, 38, true},
+        {"fix quality", &dialog.m_stQuality, {10, 266, 300, 28}, "Спутники —, уклон —", 6, 18, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

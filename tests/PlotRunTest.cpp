@@ -71,10 +71,12 @@ std::string TwoRuns()
     });
 }
 
-// A run's times as --trip --runs gives them, s.
+// A standing start's times as --trip --runs gives them, s, and its number among the runs of
+// every kind, the one --plot-run takes.
 struct RunTimes
 {
     double meterSpeed, meterDistance, preciseSpeed, preciseDistance;
+    int n;
 };
 
 double Field(const std::string& line, const std::string& name, std::size_t from = 0)
@@ -91,9 +93,12 @@ std::vector<RunTimes> TripRuns(const CTestDir& dir, const std::string& log, cons
     for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
          start = end + 1) {
         const std::string line = run.out.substr(start, end - start);
+        if (line.find("\"kind\":\"standing\"") == std::string::npos)
+            continue;
         const std::size_t precise = line.find("\"precise\"");
         runs.push_back({Field(line, "time_to_speed_s"), Field(line, "time_to_distance_s"),
-                        Field(line, "time_to_speed_s", precise), Field(line, "time_to_distance_s", precise)});
+                        Field(line, "time_to_speed_s", precise), Field(line, "time_to_distance_s", precise),
+                        static_cast<int>(Field(line, "n"))});
     }
     return runs;
 }
@@ -191,7 +196,7 @@ TEST(PlotRunTest, CrossingsWhereTheRunsTimesPutThem)
         const RunTimes& t = runs[c.run - 1];
         std::filesystem::remove(dir.File("run.png"));
         const ToolRun run
-            = RunTool(dir, "--plot-run " + std::to_string(c.run) + " run.png --add-cr '" + c.log + "'");
+            = RunTool(dir, "--plot-run " + std::to_string(t.n) + " run.png --add-cr '" + c.log + "'");
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(run.out, "");
         const QImage image(QString::fromStdString(dir.File("run.png")));
@@ -219,12 +224,67 @@ TEST(PlotRunTest, RunsShownOrNot)
 {
     CTestDir dir;
     WriteBytes(dir.File("two-runs.nmea"), TwoRuns());
-    ASSERT_EQ(RunTool(dir, "--plot-run 2 shown.png two-runs.nmea").code, 0);
+    const std::vector<RunTimes> runs = TripRuns(dir, dir.File("two-runs.nmea"));
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string second = std::to_string(runs[1].n);
+    ASSERT_EQ(RunTool(dir, "--plot-run " + second + " shown.png two-runs.nmea").code, 0);
     WriteBytes(dir.File("Verstel.ini"), "[Config]\r\nAccel=100,402,0\r\n");
-    ASSERT_EQ(RunTool(dir, "--plot-run 2 hidden.png two-runs.nmea").code, 0);
+    ASSERT_EQ(RunTool(dir, "--plot-run " + second + " hidden.png two-runs.nmea").code, 0);
     const QImage shown(QString::fromStdString(dir.File("shown.png")));
     ExpectDrawnPlot(shown);
     EXPECT_TRUE(shown == QImage(QString::fromStdString(dir.File("hidden.png"))));
+}
+
+// Rows of one colour that cross most of the plot: the speed lines of a run.
+int HorizontalLines(const QImage& image, QRgb colour)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+        const bool line = count > kRunPlotWidth / 2;
+        lines += line && !inLine;
+        inLine = line;
+    }
+    return lines;
+}
+
+// A braking run and a rolling run, numbered as --trip numbers them: the fixes and the model,
+// the speeds it ran between as lines across, its start and end as two solid lines far apart.
+TEST(PlotRunTest, BrakingAndRollingRuns)
+{
+    CTestDir dir;
+    WriteBytes(dir.File("two-runs.nmea"), TwoRuns());
+    const ToolRun trip = RunTool(dir, "--trip --runs --add-cr two-runs.nmea");
+    ASSERT_EQ(trip.code, 0);
+    struct Row
+    {
+        const char* kind;
+        int speedLines;
+    };
+    for (const Row row : {Row{"braking", 1}, Row{"rolling", 2}}) {
+        SCOPED_TRACE(row.kind);
+        const std::size_t at = trip.out.find(std::string("\"kind\":\"") + row.kind + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = trip.out.find('\n', at);
+        const std::string line = trip.out.substr(at, end - at);
+        const int n = static_cast<int>(Field(line, "n"));
+        const double seconds = Field(line, "time_s");
+        ASSERT_GT(seconds, 0.5);
+        std::filesystem::remove(dir.File("run.png"));
+        ASSERT_EQ(RunTool(dir, "--plot-run " + std::to_string(n) + " run.png --add-cr two-runs.nmea").code,
+                  0);
+        const QImage image(QString::fromStdString(dir.File("run.png")));
+        ASSERT_EQ(image.size(), QSize(kRunPlotWidth, kRunPlotHeight));
+        EXPECT_EQ(HorizontalLines(image, kRunPlotTarget), row.speedLines);
+        const std::vector<VerticalLine> marks = VerticalLines(image, kRunPlotSpeedMark);
+        ASSERT_EQ(marks.size(), 2u);
+        EXPECT_TRUE(marks[0].solid);
+        EXPECT_TRUE(marks[1].solid);
+        EXPECT_GT(marks[1].x - marks[0].x, kRunPlotWidth / 3.0);  // the run fills much of the plot
+    }
 }
 
 // The same plot as SVG: a 1000 x 600 view with the run's precise and meter times as text,
@@ -280,7 +340,7 @@ TEST(PlotRunTest, Errors)
     };
     const std::string log = " --add-cr '" + kCapture + "'";
     const Row rows[] = {
-        {"run beyond the count", "--plot-run 2 run.png" + log, 1, "no run 2: the log has 1 completed run\n",
+        {"run beyond the count", "--plot-run 3 run.png" + log, 1, "no run 3: the log has 2 completed runs\n",
          "run.png"},
         {"run 0", "--plot-run 0 run.png" + log, 2, "bad run number '0'", "run.png"},
         {"run not a number", "--plot-run abc run.png" + log, 2, "bad run number 'abc'", "run.png"},

@@ -60,21 +60,78 @@ TEST(RunLogTest, RowFormat)
     notReached.preciseToSpeed.reset();
     notReached.preciseToDistance.reset();
     notReached.timeToDistance.reset();
+    RunRow measured = SampleRow();
+    measured.trapSpeed = 142.456;
+    measured.quality = {7, 1.25, -0.834, false};
+    RunRow weak = measured;
+    weak.quality = {4, 2.5, std::nullopt, true};
+    RunRow hdopOnly = SampleRow();
+    hdopOnly.quality.maxHdop = 0.9;
+    RunRow braking;
+    braking.kind = RunRow::Kind::Braking;
+    braking.stStart = SystemTime{2024, 6, 0, 15, 12, 3, 7, 42};
+    braking.where = GeoPoint{55.752167, -37.626333};
+    braking.dFromKmh = 100.0;
+    braking.dSeconds = 2.8714;
+    braking.dMetres = 38.5249;
+    braking.quality = {9, 0.8, 0.25, false};
+    RunRow rolling = braking;
+    rolling.kind = RunRow::Kind::Rolling;
+    rolling.dFromKmh = 60.0;
+    rolling.dToKmh = 100.0;
+    rolling.where.reset();
     const Row rows[] = {
-        {"every field", SampleRow(),
-         "2024-06-15T12:00:01.500Z,55.752167,-37.626333,100,402,6.000,13.500,5.556,12.679,-12,5\n"},
+        {"every field of the first columns", SampleRow(),
+         "2024-06-15T12:00:01.500Z,55.752167,-37.626333,100,402,6.000,13.500,5.556,12.679,-12,5,standing,,,,,"
+         ",,,,\n"},
         {"no position yet", noPosition,
-         "2024-06-15T12:00:01.500Z,,,100,402,6.000,13.500,5.556,12.679,-12,5\n"},
+         "2024-06-15T12:00:01.500Z,,,100,402,6.000,13.500,5.556,12.679,-12,5,standing,,,,,,,,,\n"},
         {"targets not reached", notReached,
-         "2024-06-15T12:00:01.500Z,55.752167,-37.626333,100,402,6.000,,,,-12,5\n"},
+         "2024-06-15T12:00:01.500Z,55.752167,-37.626333,100,402,6.000,,,,-12,5,standing,,,,,,,,,\n"},
+        {"trap speed and fix quality", measured,
+         "2024-06-15T12:00:01.500Z,55.752167,-37.626333,100,402,6.000,13.500,5.556,12.679,-12,5,standing,,,,,"
+         "142.46,7,1.2,-0.83,0\n"},
+        {"weak fix without a slope", weak,
+         "2024-06-15T12:00:01.500Z,55.752167,-37.626333,100,402,6.000,13.500,5.556,12.679,-12,5,standing,,,,,"
+         "142.46,4,2.5,,1\n"},
+        {"HDOP without satellites still marks the fix", hdopOnly,
+         "2024-06-15T12:00:01.500Z,55.752167,-37.626333,100,402,6.000,13.500,5.556,12.679,-12,5,standing,,,,,"
+         ",,0.9,,0\n"},
+        {"braking run", braking,
+         "2024-06-15T12:03:07.042Z,55.752167,-37.626333,,,,,,,,,braking,100,0,2.871,38.52,,9,0.8,0.25,0\n"},
+        {"rolling run without a position", rolling,
+         "2024-06-15T12:03:07.042Z,,,,,,,,,,,rolling,60,100,2.871,38.52,,9,0.8,0.25,0\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(CRunLog::FormatRow(row.row), row.expected);
     }
-    // As many fields as the header names.
+    // As many fields as the header names, and the first columns as they always were.
     const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
-    EXPECT_EQ(fields(CRunLog::kHeader), fields(CRunLog::FormatRow(SampleRow())));
+    for (const Row& row : rows)
+        EXPECT_EQ(fields(CRunLog::kHeader), fields(row.expected)) << row.name;
+    const std::string first = CRunLog::kFirstHeader;
+    EXPECT_EQ(std::string(CRunLog::kHeader).substr(0, first.size() - 1), first.substr(0, first.size() - 1));
+}
+
+// A runs.csv of the first columns gets the new ones when opened: its rows are kept, as
+// standing starts with nothing more known, and new rows follow under the full header.
+TEST(RunLogTest, FileOfTheFirstColumnsIsBroughtUpToTheHeader)
+{
+    CTestDir dir;
+    Failures failures;
+    const std::string oldRow
+        = "2024-06-15T12:00:01.500Z,55.752167,-37.626333,100,402,6.000,13.500,5.556,12.679,-12,5\n";
+    std::ofstream(dir.File("runs.csv"), std::ios::binary) << CRunLog::kFirstHeader << oldRow << oldRow;
+    {
+        CRunLog log(failures.Report());
+        ASSERT_TRUE(log.Open(dir.Path()));
+        ASSERT_TRUE(log.Append(SampleRow()));
+    }
+    const std::string upgraded = oldRow.substr(0, oldRow.size() - 1) + ",standing,,,,,,,,,\n";
+    EXPECT_EQ(upgraded, CRunLog::FormatRow(SampleRow()));
+    EXPECT_EQ(ReadFile(dir.File("runs.csv")), std::string(CRunLog::kHeader) + upgraded + upgraded + upgraded);
+    EXPECT_TRUE(failures.lines.empty());
 }
 
 // The header goes into a new file only; rows follow one another across reopenings.

@@ -1,5 +1,6 @@
 // CRunRecorder: a run the meter completes becomes one row of runs.csv with the time and position
-// of its start fix, the meter's times and altitudes, and precise times close to the true ones.
+// of its start fix, the meter's times and altitudes, and precise times close to the true ones;
+// the braking and rolling runs of the feed become rows of their own kind.
 #include "recorder/RunRecorder.h"
 
 #include "AppTripTime.h"
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ GpsSnapshot Snapshot(const Fix& f)
     gps.fix.stTime = At(f.t);
     gps.fix.dSpeed = f.kmh;
     gps.fix.nAltitude = f.altitude;
+    gps.fix.dAltitudeM = f.altitude;
+    gps.fix.nSatellites = f.t < 20.0 ? 9 : 5;
+    gps.fix.dHdop = 0.9;
     // Every fix at its own place: 55°45.xx' N, 37°37.xx' W.
     gps.fix.lat = {55, 45.0 + f.t / 100.0, 'N'};
     gps.fix.lon = {37, 37.0 + f.t / 200.0, 'W'};
@@ -56,9 +60,10 @@ std::vector<Fix> Drive(double until)
 std::vector<std::string> Fields(const std::string& line)
 {
     std::vector<std::string> fields;
-    std::stringstream in(line);
-    for (std::string field; std::getline(in, field, ',');)
-        fields.push_back(field);
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+        fields.push_back(line.substr(from, comma - from));
+    fields.push_back(line.substr(from));
     return fields;
 }
 
@@ -86,6 +91,17 @@ protected:
         ASSERT_TRUE(m_log.Open(m_dir.Path()));
         m_trip.m_accel.m_onRunCompleted
             = [this](const AccelRunResults& results) { m_recorder.OnRunCompleted(m_feed, results); };
+        m_feed.m_onTimedRun = [this](const TimedRun& run) { m_recorder.OnTimedRun(run); };
+    }
+
+    // The rows of one kind.
+    std::vector<std::vector<std::string>> Rows(const std::string& kind)
+    {
+        std::vector<std::vector<std::string>> rows;
+        for (std::vector<std::string>& row : Rows())
+            if (row.size() > 11 && row[11] == kind)
+                rows.push_back(row);
+        return rows;
     }
 
     void Feed(const std::vector<Fix>& fixes)
@@ -116,10 +132,10 @@ protected:
 TEST_F(RunRecorderTest, CompletedRunIsOneRow)
 {
     Feed(Drive(30.0));
-    const auto rows = Rows();
+    const auto rows = Rows("standing");
     ASSERT_EQ(rows.size(), 1u);
     const std::vector<std::string>& row = rows[0];
-    ASSERT_EQ(row.size(), 11u);
+    ASSERT_EQ(row.size(), 21u);
 
     // From the motion: the run starts at the first moving fix (5 s); the meter's times are those
     // of the first fixes at 100 km/h and beyond 402 m since that fix.
@@ -146,6 +162,49 @@ TEST_F(RunRecorderTest, CompletedRunIsOneRow)
     // The start fix is at 100 m: up to 103, down to 88.
     EXPECT_EQ(row[9], "-12");
     EXPECT_EQ(row[10], "3");
+    // Trap speed over the last 20 m before 402 m; 5 satellites from 20 s on, before 402 m.
+    const double tEnd = std::sqrt(2 * 402.0 / kAccel);
+    const double tTrap = std::sqrt(2 * 382.0 / kAccel);
+    EXPECT_NEAR(std::stod(row[16]), 20.0 / (tEnd - tTrap) * 3.6, 0.05);
+    EXPECT_EQ(row[17], "5");
+    EXPECT_EQ(row[18], "0.9");
+    EXPECT_EQ(row[20], "1");
+    EXPECT_TRUE(m_failures.empty());
+}
+
+// The rolling runs the same drive passes through, and its braking to rest, each a row with its
+// speeds, time and distance.
+TEST_F(RunRecorderTest, BrakingAndRollingRunsAreRowsOfTheirKind)
+{
+    std::vector<Fix> drive = Drive(12.0);  // up to 3 m/s2 x 7.7 s = 83 km/h
+    drive.pop_back();
+    for (double t = 12.0; t <= 40.0; t += 1.0) {
+        // 3 m/s2 up to 130 km/h, then 5 m/s2 down to rest.
+        const double up = std::min(kAccel * (t - kT0), 130.0 / 3.6);
+        const double tTop = kT0 + 130.0 / 3.6 / kAccel;
+        const double v = t <= tTop + 2.0 ? up : std::max(0.0, 130.0 / 3.6 - 5.0 * (t - tTop - 2.0));
+        drive.push_back({t, v * 3.6, 103});
+    }
+    Feed(drive);
+    const auto rolling = Rows("rolling");
+    ASSERT_EQ(rolling.size(), 2u);
+    EXPECT_EQ(rolling[0][12], "60");
+    EXPECT_EQ(rolling[0][13], "100");
+    EXPECT_EQ(rolling[1][12], "80");
+    EXPECT_EQ(rolling[1][13], "120");
+    for (const auto& row : rolling) {
+        EXPECT_EQ(row[3], "");  // no targets of a standing start
+        EXPECT_NEAR(std::stod(row[14]), 40.0 / 3.6 / kAccel, 0.01);
+        EXPECT_EQ(row[19], "0.00");  // level
+    }
+    const auto braking = Rows("braking");
+    ASSERT_EQ(braking.size(), 1u);
+    EXPECT_EQ(braking[0][12], "100");
+    EXPECT_EQ(braking[0][13], "0");
+    const double v0 = 100.0 / 3.6;
+    EXPECT_NEAR(std::stod(braking[0][14]), v0 / 5.0, 0.01);
+    EXPECT_NEAR(std::stod(braking[0][15]), v0 * v0 / 10.0, 0.2);
+    EXPECT_FALSE(braking[0][1].empty());  // where it was armed
     EXPECT_TRUE(m_failures.empty());
 }
 
@@ -156,7 +215,7 @@ TEST_F(RunRecorderTest, RunEndingAtItsStartFix)
     Feed(Drive(6.0));
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u);
-    ASSERT_EQ(rows[0].size(), 11u);
+    ASSERT_EQ(rows[0].size(), 21u);
     EXPECT_EQ(rows[0][0], "2024-05-01T12:00:05.000Z");
     EXPECT_EQ(rows[0][1], Degrees(55.0 + (45.0 + 5.0 / 100.0) / 60.0));
     EXPECT_EQ(rows[0][3], "1");
@@ -170,7 +229,7 @@ TEST_F(RunRecorderTest, RowWithoutResultsShown)
 {
     m_trip.SetRunShowTime(0);
     Feed(Drive(30.0));
-    const auto rows = Rows();
+    const auto rows = Rows("standing");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "2024-05-01T12:00:05.000Z");
 }
@@ -181,12 +240,12 @@ TEST_F(RunRecorderTest, AbandonedRunLeavesNoRow)
     std::vector<Fix> drive = Drive(9.0);
     drive.push_back({10.0, 0.0, 100});
     Feed(drive);
-    EXPECT_TRUE(Rows().empty());
+    EXPECT_TRUE(Rows("standing").empty());
     std::vector<Fix> again = Drive(30.0);
     for (Fix& f : again)
         f.t += 11.0;
     Feed(again);
-    const auto rows = Rows();
+    const auto rows = Rows("standing");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "2024-05-01T12:00:16.000Z");
 }

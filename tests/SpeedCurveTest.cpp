@@ -134,19 +134,22 @@ TEST(SpeedCurveTest, FollowsKnownMotions)
          .speedTolerance = 0.02, .timeTolerance = 0.002, .metreTolerance = 0.03,
          .speeds = {{50.0, kUp, kAll, true}, {100.0, kUp, kAll, true}, {150.0, kUp, kAll, true}},
          .distances = {0.3, 100.0, 402.0}},
+        // Fixes this dense are smoothed against noise: on clean motion that costs a few
+        // hundredths of a millisecond at the start and at a crossing.
         {.name = "acceleration falling off with speed, 10 Hz", .motion = FallingAccel(1.91, 9.0, 40.0),
          .hz = 10, .until = 20, .start = 1.91,
-         .speedTolerance = 0.0005, .timeTolerance = 0.00001, .metreTolerance = 0.0005,
+         .speedTolerance = 0.001, .timeTolerance = 0.0001, .metreTolerance = 0.0005,
          .speeds = {{50.0, kUp, kAll, true}, {100.0, kUp, kAll, true}},
          .distances = {0.3, 100.0, 402.0}},
         // The clutch is down for 0.4 s. Between the two fixes around each change of
         // acceleration the curve rounds the corner: there a speed is reached up to a third of
-        // the fix interval off.
+        // the fix interval off, and up to half of it where the crossing is smoothed against the
+        // receiver's noise over the fixes around it.
         {.name = "gear change: 3 m/s2, a pause at 32.4 km/h, then 2 m/s2, 10 Hz",
          .motion = Phases(0.05, 0.0, {{3.05, 3.0}, {3.45, 0.0}, {100, 2.0}}),
          .hz = 10, .until = 8, .start = 0.05,
          .speedTolerance = 0.2, .timeTolerance = 0.002, .metreTolerance = 0.005,
-         .speeds = {{20.0, kUp, kAll, true}, {32.3, kUp, kAll, true, 0.035}, {32.5, kUp, kAll, true, 0.035},
+         .speeds = {{20.0, kUp, kAll, true}, {32.3, kUp, kAll, true, 0.05}, {32.5, kUp, kAll, true, 0.05},
                     {40.0, kUp, kAll, true}, {60.0, kUp, kAll, true}},
          .distances = {5.0, 20.0, 50.0}},
         {.name = "braking from 100 km/h at 10 km/h per second to a stop on a fix",

@@ -52,7 +52,7 @@ std::vector<std::pair<std::string, std::uintmax_t>> DriveLogs(const std::string&
     return logs;
 }
 
-// runs.csv as the recorder writes it: its header, then rows of eleven fields, each with its newline.
+// runs.csv as the recorder writes it: its header, then rows of 21 fields, each with its newline.
 bool Whole(const std::string& csv, std::string* why)
 {
     if (csv.rfind("start_utc,", 0) != 0 || csv.back() != '\n') {
@@ -61,7 +61,7 @@ bool Whole(const std::string& csv, std::string* why)
     }
     std::stringstream in(csv);
     for (std::string line; std::getline(in, line);)
-        if (std::count(line.begin(), line.end(), ',') != 10) {
+        if (std::count(line.begin(), line.end(), ',') != 20) {
             *why = "not a whole row: " + line;
             return false;
         }

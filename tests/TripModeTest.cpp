@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -71,13 +73,41 @@ const std::regex kRunLine(
     R"(\{"run":\{"time_to_speed_s":(-?\d+\.\d|null),"time_to_distance_s":(-?\d+\.\d|null),"alt_min":-?\d+,"alt_max":-?\d+,)"
     R"("precise":\{"time_to_speed_s":(\d+\.\d{3}|null),"time_to_distance_s":(\d+\.\d{3}|null)\}\}\})");
 
+// The keys a standing start's line has after "precise": its kind, trap speed, fix quality and
+// number; and the line of a braking or rolling run.
+const std::regex kStandingTail(
+    R"re(,"kind":"standing","trap_speed_kmh":(\d+\.\d\d|null),"min_satellites":(\d+|null),)re"
+    R"re("max_hdop":(\d+\.\d|null),"slope_pct":(-?\d+\.\d\d|null),"weak_fix":(true|false),"n":\d+\}\}$)re");
+const std::regex kTimedRunLine(
+    R"re(\{"run":\{"kind":"(braking|rolling)","from_kmh":\d+,"to_kmh":\d+,"time_s":\d+\.\d{3},"distance_m":\d+\.\d\d,)re"
+    R"re("min_satellites":(\d+|null),"max_hdop":(\d+\.\d|null),"slope_pct":(-?\d+\.\d\d|null),)re"
+    R"re("weak_fix":(true|false),"n":\d+\}\})re");
+
+// A standing start's line up to its precise times, as the meter's and precise times were
+// printed before the keys after them; empty for any other line.
+std::string StandingRun(const std::string& line)
+{
+    const std::size_t tail = line.find(",\"kind\":\"standing\"");
+    if (!line.starts_with("{\"run\"") || tail == std::string::npos)
+        return "";
+    EXPECT_TRUE(std::regex_search(line.substr(tail), kStandingTail)) << line;
+    return line.substr(0, tail) + "}}";
+}
+
+// The standing starts' lines, up to their precise times.
 std::vector<std::string> RunLines(const Output& out)
 {
     std::vector<std::string> runs;
     for (const std::string& line : out.lines)
-        if (line.starts_with("{\"run\""))
-            runs.push_back(line);
+        if (const std::string run = StandingRun(line); !run.empty())
+            runs.push_back(run);
     return runs;
+}
+
+std::size_t FixLines(const Output& out)
+{
+    return static_cast<std::size_t>(std::count_if(
+        out.lines.begin(), out.lines.end(), [](const std::string& l) { return !l.starts_with("{\"run\""); }));
 }
 
 std::string Field(const std::string& line, const std::string& name)
@@ -126,7 +156,7 @@ TEST(TripModeTest, GeneratedZeroToHundred)
             WriteBytes(dir.File("Verstel.ini"), c.ini);
         const Output out = RunTrip(dir.Path(), "drive.nmea");
         ASSERT_EQ(out.exitCode, 0);
-        ASSERT_EQ(out.lines.size(), 21 + c.runs.size());
+        ASSERT_EQ(FixLines(out), 21u);
         EXPECT_EQ(RunLines(out), c.runs);
         EXPECT_EQ(
             out.lines.front(),
@@ -311,8 +341,10 @@ TEST(TripModeTest, ShortDrivesGiveWhatTheDriverMustSee)
         std::string previousTime;
         double previousKm = 0.0;
         for (const std::string& line : out.lines) {
-            if (line.starts_with("{\"run\""))
+            if (line.starts_with("{\"run\"")) {
+                EXPECT_TRUE(!StandingRun(line).empty() || std::regex_match(line, kTimedRunLine)) << line;
                 continue;
+            }
             ASSERT_TRUE(std::regex_match(line, kFixLine)) << line;
             const double km = std::stod(Field(line, "odo_km"));
             EXPECT_GE(km, previousKm) << line;
@@ -357,7 +389,13 @@ TEST(TripModeTest, RealDrives)
         int backwards = 0;
         std::vector<std::string> speedRuns;
         for (const std::string& line : out.lines) {
-            if (std::regex_match(line, kRunLine)) {
+            if (line.starts_with("{\"run\"")) {
+                const std::string run = StandingRun(line);
+                if (run.empty()) {
+                    EXPECT_TRUE(std::regex_match(line, kTimedRunLine)) << line;
+                    continue;
+                }
+                EXPECT_TRUE(std::regex_match(run, kRunLine)) << line;
                 const std::string t = Field(line, "time_to_speed_s");
                 if (t != "99.9")
                     speedRuns.push_back(t);
@@ -412,11 +450,12 @@ TEST(TripModeTest, RunsAndRollout)
     const Output rollout = RunTrip(dir.Path(), "--runs --rollout drive.nmea");
     ASSERT_EQ(runs.exitCode, 0);
     ASSERT_EQ(rollout.exitCode, 0);
-    ASSERT_EQ(runs.lines.size(), 1u);
-    EXPECT_EQ(runs.lines, RunLines(full));
-    ASSERT_EQ(rollout.lines.size(), 1u);
-    ASSERT_TRUE(std::regex_match(rollout.lines[0], kRunLine)) << rollout.lines[0];
-    EXPECT_EQ(rollout.lines[0], RunOf("3.0", "14.0", "3.671", "14.149"));
+    EXPECT_EQ(runs.lines.size(), full.lines.size() - FixLines(full));
+    ASSERT_EQ(RunLines(runs).size(), 1u);
+    EXPECT_EQ(RunLines(runs), RunLines(full));
+    ASSERT_EQ(RunLines(rollout).size(), 1u);
+    ASSERT_TRUE(std::regex_match(RunLines(rollout)[0], kRunLine)) << rollout.lines[0];
+    EXPECT_EQ(RunLines(rollout)[0], RunOf("3.0", "14.0", "3.671", "14.149"));
 }
 
 // 3 m/s² from 12:00:00.37 through sentences at 1 Hz: 0-100 km/h in 9.259 s, 402 m in 16.371 s
@@ -446,8 +485,8 @@ TEST(TripModeTest, PreciseTimesOfAKnownMotion)
         WriteBytes(dir.File("drive.nmea"), log);
         const Output out = RunTrip(dir.Path(), r.args);
         ASSERT_EQ(out.exitCode, 0);
-        ASSERT_EQ(out.lines.size(), 1u);
-        const std::string& line = out.lines[0];
+        ASSERT_EQ(RunLines(out).size(), 1u);
+        const std::string line = RunLines(out)[0];
         ASSERT_TRUE(std::regex_match(line, kRunLine)) << line;
         // The meter's own times: from the fix at 1 s to those at 10 s (100.8 km/h) and 17 s.
         EXPECT_EQ(Field(line, "time_to_speed_s"), "9.0");

@@ -606,7 +606,7 @@ TEST_F(VerstelDlgTest, FinishedRunShowsItsResultsAndClosesItself)
 
     EXPECT_TRUE(seen.opened);
     EXPECT_EQ(seen.values, (QStringList{"4.0", "17.0", "-3 / 12"}));
-    EXPECT_EQ(seen.size, QSize(320, 275));
+    EXPECT_EQ(seen.size, QSize(320, 305));
     EXPECT_TRUE(seen.nestedFixShown);
     // Nobody tapped it: its own timer ended it, and it is gone.
     EXPECT_TRUE(results.isNull());

@@ -5,6 +5,8 @@ verstel_add_test(VerstelAppTest SOURCES VerstelAppTest.cpp LIBS verstel_app LABE
 verstel_add_test(RecorderSettingsTest SOURCES RecorderSettingsTest.cpp LIBS verstel_recorder verstel_start_options
   LABELS app)
 verstel_add_test(RunRecorderTest SOURCES RunRecorderTest.cpp LIBS verstel_recorder LABELS app)
+verstel_add_test(TimedRunMetersTest SOURCES TimedRunMetersTest.cpp LIBS verstel_app LABELS trip)
+verstel_add_test(TimedRunsAccuracyTest SOURCES TimedRunsAccuracyTest.cpp KnownDrive.cpp LIBS verstel_app LABELS trip)
 verstel_add_test(FixClockTest SOURCES FixClockTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(SpeedCurveTest SOURCES SpeedCurveTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(OdometerTest SOURCES OdometerTest.cpp LIBS verstel_trip LABELS trip)

@@ -2,6 +2,8 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 verstel_add_test(InfoAccelDlgTest SOURCES InfoAccelDlgTest.cpp QtTestEnvironment.cpp
   LIBS verstel_dialogs Qt6::Test LABELS dashboard)
+verstel_add_test(RunResultsDlgTest SOURCES RunResultsDlgTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_dialogs Qt6::Test LABELS dashboard)
 verstel_add_test(VerstelDlgTest SOURCES VerstelDlgTest.cpp QtTestEnvironment.cpp
   LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
 verstel_add_test(VerstelDlgFloodTest SOURCES VerstelDlgFloodTest.cpp QtTestEnvironment.cpp

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void CPreciseRunTimer::Update(double speed, SystemTime time)
+void CPreciseRunTimer::Update(double speed, SystemTime time, const RunFixInfo& info)
 {
     switch (m_fixClock.Take(time)) {
     case CFixClock::Step::NoTime:
@@ -21,6 +21,7 @@ void CPreciseRunTimer::Update(double speed, SystemTime time)
         GiveUp();
         m_bArmed = true;
         m_llRest = now;
+        m_restInfo = info;
         return;
     }
     if (m_bArmed && speed > 0.0) {
@@ -29,6 +30,8 @@ void CPreciseRunTimer::Update(double speed, SystemTime time)
         m_results = Results{};
         m_curve.Clear();
         m_curve.Add(0.0, 0.0);
+        m_quality.Clear();
+        m_quality.Add(0.0, m_restInfo);
     } else if (!m_bRunning) {
         return;
     }
@@ -36,7 +39,9 @@ void CPreciseRunTimer::Update(double speed, SystemTime time)
         GiveUp();
         return;
     }
-    m_curve.Add(CFixClock::Seconds(now - m_llRest), speed);
+    const double t = CFixClock::Seconds(now - m_llRest);
+    m_curve.Add(t, speed);
+    m_quality.Add(t, info);
     Evaluate();
 }
 
@@ -56,8 +61,17 @@ void CPreciseRunTimer::Evaluate()
     const std::optional<double> atDistance = m_curve.TimeAtDistance(m_dTargetDistance + rollout);
     if (atSpeed)
         m_results.timeToSpeed = std::max(0.0, *atSpeed - *m_clockStart);
-    if (atDistance)
+    const double end = atDistance ? *atDistance : m_curve.Samples().back().t;
+    m_results.quality = m_quality.Figures(*m_clockStart, end, m_dTargetDistance);
+    if (!atDistance)
+        m_results.quality.slopePct.reset();
+    if (atDistance) {
         m_results.timeToDistance = std::max(0.0, *atDistance - *m_clockStart);
+        const double trap = std::min(kTrapM, m_dTargetDistance);
+        const std::optional<double> trapStart = m_curve.TimeAtDistance(m_dTargetDistance + rollout - trap);
+        if (trap > 0.0 && trapStart && *atDistance > *trapStart)
+            m_results.trapSpeed = trap / (*atDistance - *trapStart) * 3.6;
+    }
     // Done; the fixes stay for SpeedAt until the next fix at rest or start clears them.
     if (m_results.timeToSpeed && m_results.timeToDistance)
         m_bRunning = false;

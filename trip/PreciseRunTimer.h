@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/SystemTime.h"
 #include "trip/FixClock.h"
+#include "trip/RunFixInfo.h"
+#include "trip/RunQuality.h"
 #include "trip/SpeedCurve.h"
 
 #include <cstddef>
@@ -17,15 +19,20 @@
 //  - Target speed: the moment the curve reaches it, in the interval whose end fix is the
 //    first at or above it.
 //  - Target distance: the moment the curve's distance from the start reaches it.
+//  - Trap speed: the mean speed over the last kTrapM before the target distance (all of it
+//    when shorter), from the moments the curve's distance reaches both ends.
 //  - Rollout (off by default): the clock starts when the first 0.3 m are covered, and the
 //    target distance is counted from there, as on a drag strip's start line.
-// Times are seconds from the clock's start; a target not reached has no time. Every fix of a
+// Times are seconds from the clock's start; a target not reached has no time. The fix quality
+// is that of the fixes from the last one at rest on; the slope is taken from the clock's start
+// to the target distance. Every fix of a
 // run reworks its times from all its fixes, so a start found from fewer than four moving fixes
 // is refined as they arrive; the run ends when both targets have a time.
 class CPreciseRunTimer
 {
 public:
     static constexpr double kRolloutM = 0.3;
+    static constexpr double kTrapM = 20.0;
     // Fixes kept for one run (two minutes at 10 Hz, beyond the meter's 99.9 s); a run still
     // open after that many has its open targets not reached.
     static constexpr std::size_t kMaxFixes = 1200;
@@ -34,9 +41,11 @@ public:
     {
         std::optional<double> timeToSpeed;     // s
         std::optional<double> timeToDistance;  // s
+        std::optional<double> trapSpeed;       // km/h, with timeToDistance
+        RunQualityFigures quality;             // slope with timeToDistance
     };
 
-    void Update(double speed, SystemTime time);
+    void Update(double speed, SystemTime time, const RunFixInfo& info = {});
     // Of the current run, or of the last when none is running; empty before the first run.
     const Results& LastResults() const { return m_results; }
     bool Running() const { return m_bRunning; }
@@ -67,6 +76,8 @@ private:
     // until the next fix at rest or a gap.
     CSpeedCurve m_curve;
     std::int64_t m_llRest = 0;  // 100-ns time of the last fix at rest
+    RunFixInfo m_restInfo;      // of that fix
+    CRunQuality m_quality;      // of the run's fixes, on the curve's times
     bool m_bArmed = false;
     bool m_bRunning = false;
     Results m_results;

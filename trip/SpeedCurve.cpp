@@ -1,6 +1,7 @@
 #include "trip/SpeedCurve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -24,6 +25,71 @@ void FitParabola(Point a, Point b, Point c, double origin, double* c0, double* c
     *c2 = f2;
 }
 
+// The polynomial through samples[first .. first + n - 1] (n up to 4) as coefficients of
+// (t - origin), from Newton's divided differences.
+void Interpolate(const std::vector<CSpeedCurve::Sample>& samples, std::size_t first, std::size_t n,
+                 double origin, double c[4])
+{
+    double dd[4];
+    for (std::size_t i = 0; i < n; ++i)
+        dd[i] = samples[first + i].v;
+    for (std::size_t j = 1; j < n; ++j)
+        for (std::size_t i = n - 1; i >= j; --i)
+            dd[i] = (dd[i] - dd[i - 1]) / (samples[first + i].t - samples[first + i - j].t);
+    // Horner on the Newton form, shifting the basis (t - t_k) to (t - origin) one factor at a time.
+    std::fill(c, c + 4, 0.0);
+    for (std::size_t i = n; i-- > 0;) {
+        // c := c * (t - t_i) + dd[i], with t - t_i = x + (origin - t_i).
+        const double shift = origin - samples[first + i].t;
+        double next[4] = {0.0, 0.0, 0.0, 0.0};
+        for (std::size_t k = 0; k < 4; ++k) {
+            next[k] += c[k] * shift;
+            if (k + 1 < 4)
+                next[k + 1] += c[k];
+        }
+        next[0] += dd[i];
+        std::copy(next, next + 4, c);
+    }
+}
+
+// The least-squares polynomial of the given degree (up to 3) through samples[first .. last],
+// as coefficients of (t - origin); false when the fixes cannot fix it (too few distinct times).
+bool FitLeastSquares(const std::vector<CSpeedCurve::Sample>& samples, std::size_t first, std::size_t last,
+                     int degree, double origin, double c[4])
+{
+    const int n = degree + 1;
+    double m[4][5] = {};  // the normal equations, augmented
+    for (std::size_t i = first; i <= last; ++i) {
+        const double x = samples[i].t - origin;
+        const double powers[4] = {1.0, x, x * x, x * x * x};
+        for (int r = 0; r < n; ++r) {
+            for (int k = 0; k < n; ++k)
+                m[r][k] += powers[r] * powers[k];
+            m[r][4] += powers[r] * samples[i].v;
+        }
+    }
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r)
+            if (std::abs(m[r][col]) > std::abs(m[pivot][col]))
+                pivot = r;
+        if (std::abs(m[pivot][col]) < 1e-12)
+            return false;
+        std::swap(m[col], m[pivot]);
+        for (int r = 0; r < n; ++r) {
+            if (r == col)
+                continue;
+            const double f = m[r][col] / m[col][col];
+            for (int k = col; k < 5; ++k)
+                m[r][k] -= f * m[col][k];
+        }
+    }
+    std::fill(c, c + 4, 0.0);
+    for (int r = 0; r < n; ++r)
+        c[r] = m[r][4] / m[r][r];
+    return true;
+}
+
 // The first moment in [lo, hi] where f reaches 0, f(lo) < 0 <= f(hi).
 template <class F> double Bisect(double lo, double hi, F f)
 {
@@ -38,6 +104,8 @@ template <class F> double Bisect(double lo, double hi, F f)
 
 double CSpeedCurve::Piece::Speed(double t) const
 {
+    if (t >= tRest)
+        return 0.0;
     const double x = t - origin;
     return c[0] + (c[1] + (c[2] + c[3] * x) * x) * x;
 }
@@ -46,7 +114,7 @@ double CSpeedCurve::Piece::Distance(double t) const
 {
     const auto integral
         = [this](double x) { return (c[0] + (c[1] / 2 + (c[2] / 3 + c[3] / 4 * x) * x) * x) * x; };
-    return (integral(t - origin) - integral(t0 - origin)) / kKmhPerMs;
+    return (integral(std::min(t, tRest) - origin) - integral(t0 - origin)) / kKmhPerMs;
 }
 
 void CSpeedCurve::Add(double t, double kmh)
@@ -57,10 +125,14 @@ void CSpeedCurve::Add(double t, double kmh)
         return;
     // Piece k rests on fixes k - 1 to k + 2, the one leaving rest on fixes 0 to 4: only the
     // last few can change with a new fix.
-    const std::size_t first = n <= 5 ? 0 : n - 4;
+    const bool fitting = StartsFromRest() && m_samples[n - 1].t <= m_samples[1].t + kFitSpan;
+    // The start rests on up to five moving fixes (four, and one to tell a change of gear).
+    const std::size_t first = n <= 6 || fitting ? 0 : n - 4;
     m_pieces.resize(n - 1);
     for (std::size_t k = first; k + 1 < n; ++k)
-        m_pieces[k] = k == 0 && StartsFromRest() ? LeavingRest() : Between(k);
+        m_pieces[k] = k == 0 && StartsFromRest()                ? LeavingRest()
+            : m_samples[k].v > 0.0 && m_samples[k + 1].v == 0.0 ? ComingToRest(k)
+                                                                : Between(k);
     m_covered.resize(n);
     m_covered[0] = 0.0;
     for (std::size_t k = first; k + 1 < n; ++k)
@@ -76,31 +148,36 @@ void CSpeedCurve::Clear()
 
 CSpeedCurve::Piece CSpeedCurve::LeavingRest() const
 {
-    // The polynomial through the first moving fixes (up to four: a cubic), as coefficients
-    // of (t - t1), from Newton's divided differences.
-    const std::size_t n = std::min<std::size_t>(4, m_samples.size() - 1);
     const double t1 = m_samples[1].t;
-    double dd[4];
-    for (std::size_t i = 0; i < n; ++i)
-        dd[i] = m_samples[1 + i].v;
-    for (std::size_t j = 1; j < n; ++j)
-        for (std::size_t i = n - 1; i >= j; --i)
-            dd[i] = (dd[i] - dd[i - 1]) / (m_samples[1 + i].t - m_samples[1 + i - j].t);
-    // Horner on the Newton form, shifting the basis (t - t_k) to (t - t1) one factor at a time.
-    double c[4] = {0.0, 0.0, 0.0, 0.0};
-    for (std::size_t i = n; i-- > 0;) {
-        // c := c * (t - t_i) + dd[i], with t - t_i = x + (t1 - t_i).
-        const double shift = t1 - m_samples[1 + i].t;
-        double next[4] = {0.0, 0.0, 0.0, 0.0};
-        for (std::size_t k = 0; k < 4; ++k) {
-            next[k] += c[k] * shift;
-            if (k + 1 < 4)
-                next[k + 1] += c[k];
+    // Dense fixes: the least-squares cubic through those of the first kFitSpan, which their
+    // noise does not throw about as it would a polynomial through four of them.
+    std::size_t dense = 1;
+    while (dense + 1 < m_samples.size() && m_samples[dense + 1].v > 0.0
+           && m_samples[dense + 1].t <= t1 + kFitSpan)
+        ++dense;
+    Piece p{m_samples[0].t, t1, t1, {0.0, 0.0, 0.0, 0.0}};
+    if (dense >= kDenseFixes && FitLeastSquares(m_samples, 1, dense, 3, t1, p.c))
+        return FromRest(p);
+    // Sparse fixes: the polynomial through the first four (a cubic), but only through the fixes
+    // before a change of gear: a gain of speed per second that drops by more than kShiftStep
+    // and rises again by as much in the interval after is a moment without acceleration (the
+    // clutch down), which a polynomial through the fixes after it would carry back to the start.
+    const auto gain = [&](std::size_t i) {
+        return (m_samples[i + 1].v - m_samples[i].v) / (m_samples[i + 1].t - m_samples[i].t);
+    };
+    std::size_t n = std::min<std::size_t>(4, m_samples.size() - 1);
+    for (std::size_t i = 2; i < n && i + 2 < m_samples.size() && m_samples[i + 2].v > 0.0; ++i)
+        if (gain(i) < gain(i - 1) * (1.0 - kShiftStep) && gain(i + 1) > gain(i) * (1.0 + kShiftStep)) {
+            n = i;
+            break;
         }
-        next[0] += dd[i];
-        std::copy(next, next + 4, c);
-    }
-    Piece p{m_samples[0].t, t1, t1, {c[0], c[1], c[2], c[3]}};
+    Interpolate(m_samples, 1, n, t1, p.c);
+    return FromRest(p);
+}
+
+CSpeedCurve::Piece CSpeedCurve::FromRest(Piece p) const
+{
+    const double t1 = p.t1;
     // Back from the first moving fix to where the curve comes down to 0: the start.
     constexpr int kSteps = 1000;
     const double span = t1 - m_samples[0].t;
@@ -113,6 +190,35 @@ CSpeedCurve::Piece CSpeedCurve::LeavingRest() const
     }
     // Still moving at the fix at rest: even acceleration from that fix.
     return Piece{m_samples[0].t, t1, m_samples[0].t, {0.0, m_samples[1].v / span, 0.0, 0.0}};
+}
+
+CSpeedCurve::Piece CSpeedCurve::ComingToRest(std::size_t k) const
+{
+    // The moving fixes up to k, back to the fix at rest a start left, at most four.
+    std::size_t n = 1;
+    while (n < 4 && n <= k && m_samples[k - n].v > 0.0)
+        ++n;
+    const Sample& last = m_samples[k];
+    const Sample& rest = m_samples[k + 1];
+    Piece p{last.t, rest.t, last.t, {0.0, 0.0, 0.0, 0.0}};
+    // Dense fixes: the least-squares cubic through those of the last kFitSpan, as at a start.
+    std::size_t dense = 1;
+    while (dense <= k && m_samples[k - dense].v > 0.0 && m_samples[k - dense].t >= last.t - kFitSpan)
+        ++dense;
+    if (dense < kDenseFixes || !FitLeastSquares(m_samples, k + 1 - dense, k, 3, last.t, p.c))
+        Interpolate(m_samples, k + 1 - n, n, last.t, p.c);
+    // On from the last moving fix to where the curve comes down to 0: the stop.
+    constexpr int kSteps = 1000;
+    const double span = rest.t - last.t;
+    for (int i = 1; i <= kSteps; ++i) {
+        const double t = last.t + span * i / kSteps;
+        if (p.Speed(t) <= 0.0) {
+            p.tRest = Bisect(t - span / kSteps, t, [&](double u) { return -p.Speed(u); });
+            return p;
+        }
+    }
+    // Not down to 0 before the fix at rest: even deceleration to it.
+    return Piece{last.t, rest.t, last.t, {last.v, -last.v / span, 0.0, 0.0}};
 }
 
 CSpeedCurve::Piece CSpeedCurve::Between(std::size_t k) const
@@ -187,9 +293,46 @@ std::optional<double> CSpeedCurve::TimeAtSpeed(double kmh, Direction direction, 
         const double lo = std::max(p.t0, from);
         if (beyond(p.Speed(lo)) >= 0)
             return lo;
-        return Bisect(lo, p.t1, [&](double t) { return beyond(p.Speed(t)); });
+        const double t = Bisect(lo, p.t1, [&](double u) { return beyond(p.Speed(u)); });
+        return std::max(lo, Refined(t, kmh, direction));
     }
     return std::nullopt;
+}
+
+double CSpeedCurve::Refined(double t, double kmh, Direction direction) const
+{
+    // Between dense fixes a crossing follows the noise of the two or three fixes around it: the
+    // parabola fitted to the moving fixes near it is surer.
+    const auto near = [&](const Sample& s) { return s.v > 0.0 && std::abs(s.t - t) <= kCrossWindow; };
+    const auto firstNear = std::find_if(m_samples.begin(), m_samples.end(), near);
+    if (firstNear == m_samples.end())
+        return t;
+    auto lastNear = firstNear;
+    while (lastNear + 1 != m_samples.end() && near(*(lastNear + 1)))
+        ++lastNear;
+    if (lastNear - firstNear + 1 < static_cast<std::ptrdiff_t>(kDenseFixes) - 1)
+        return t;
+    double c[4];
+    const auto first = static_cast<std::size_t>(firstNear - m_samples.begin());
+    const auto last = static_cast<std::size_t>(lastNear - m_samples.begin());
+    if (!FitLeastSquares(m_samples, first, last, 2, t, c))
+        return t;
+    // The parabola's crossing by Newton's method from t, where it starts close.
+    const auto speed = [&](double x) { return c[0] + (c[1] + c[2] * x) * x; };
+    double x = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        const double slope = c[1] + 2 * c[2] * x;
+        if ((direction == Direction::Rising ? slope <= 0.0 : slope >= 0.0))
+            return t;
+        x -= (speed(x) - kmh) / slope;
+    }
+    // Noise moves a crossing by about the speed noise over the curve's slope there; a fit that
+    // moves it further has smoothed a corner (a change of gear) away, where the fixes are right.
+    constexpr double kH = 0.02;  // s
+    const double curveSlope = std::abs(SpeedAt(t + kH) - SpeedAt(t - kH)) / (2 * kH);
+    if (!std::isfinite(x) || std::abs(x) * curveSlope > kNoiseKmh)
+        return t;
+    return t + x;
 }
 
 std::optional<double> CSpeedCurve::TimeAtDistance(double metres) const

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -94,6 +95,43 @@ RunPlotData Collect(const CTripReplay& replay, const std::vector<TimedFix>& fixe
     return d;
 }
 
+// A braking or rolling run just completed: its fixes and model from the meter that timed it,
+// with times from the run's start.
+RunPlotData CollectTimed(const CRmcFeed& feed, const TimedRun& run, int nRun)
+{
+    const CSpeedCurve* curve = &feed.m_braking.Curve();
+    std::int64_t origin = feed.m_braking.Origin();
+    const std::vector<RollingInterval> intervals = feed.m_rolling.Intervals();
+    for (std::size_t k = 0; run.kind == TimedRun::Kind::Rolling && k < intervals.size(); ++k)
+        if (intervals[k].nFrom == run.dFromKmh && intervals[k].nTo == run.dToKmh) {
+            curve = &feed.m_rolling.Curve(k);
+            origin = feed.m_rolling.Origin(k);
+        }
+    RunPlotData d;
+    d.kind = run.kind == TimedRun::Kind::Braking ? RunPlotData::Kind::Braking : RunPlotData::Kind::Rolling;
+    d.nRun = nRun;
+    SystemTime start;
+    FileTimeToSystemTime(run.llStart, &start);
+    d.strWhen = Utc(start);
+    d.dFromKmh = run.dFromKmh;
+    d.dToKmh = run.dToKmh;
+    d.dTargetSpeed = std::max(run.dFromKmh, run.dToKmh);
+    d.dSeconds = run.dSeconds;
+    d.dMetres = run.dMetres;
+    const double shift = CFixClock::Seconds(run.llStart - origin);
+    for (const CSpeedCurve::Sample& s : curve->Samples())
+        d.fixes.push_back({s.t - shift, s.v});
+    if (!curve->HasCurve())
+        return d;
+    const double from = curve->Samples().front().t;
+    const double to = curve->Samples().back().t;
+    for (int i = 0; i <= kModelSamples; ++i) {
+        const double t = from + (to - from) * i / kModelSamples;
+        d.model.push_back({t - shift, curve->SpeedAt(t)});
+    }
+    return d;
+}
+
 bool WritePicture(const RunPlotData& d, const NmeaOptions& options)
 {
     QFile file(QString::fromStdString(options.strPlotOut));
@@ -146,6 +184,12 @@ int RunPlotMode(const NmeaOptions& options)
         since.Add(meter.m_stLastTime, meter.m_dLastSpeed);
         if (++runs == options.nPlotRun && !since.m_fixes.empty())
             plot = Collect(replay, since.m_fixes, r, runs);
+    };
+    // Braking and rolling runs count with the standing starts, in the order they end, as --trip
+    // numbers them.
+    replay.m_feed.m_onTimedRun = [&](const TimedRun& run) {
+        if (++runs == options.nPlotRun)
+            plot = CollectTimed(replay.m_feed, run, runs);
     };
     const bool read = replay.Replay(options, [&](const GpsSnapshot& gps) {
         if (gps.bRmcValid)

@@ -133,16 +133,47 @@ void DrawMark(QPainter& p, const Frame& f, double t, QRgb colour, bool precise, 
     p.restore();
 }
 
-void DrawTarget(QPainter& p, const Frame& f, const RunPlotData& d)
+void DrawSpeedLine(QPainter& p, const Frame& f, double kmh)
 {
     p.save();
-    const double y = std::round(f.Y(d.dTargetSpeed));
+    const double y = std::round(f.Y(kmh));
     p.setPen(QPen(QColor(kRunPlotTarget), 2, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(kArea.left(), y), QPointF(kArea.right(), y));
     p.setFont(Font(14, true));
     p.drawText(QRectF(kArea.left() + 6, y - 22, 200, 20), Qt::AlignLeft | Qt::AlignBottom,
-               Number(d.dTargetSpeed, 0) + " км/ч");
+               Number(kmh, 0) + " км/ч");
     p.restore();
+}
+
+QString TimedTitle(const RunPlotData& d)
+{
+    return d.kind == RunPlotData::Kind::Braking
+        ? QStringLiteral("Торможение %1–0 км/ч").arg(Number(d.dFromKmh, 0))
+        : QStringLiteral("Разгон %1–%2 км/ч").arg(Number(d.dFromKmh, 0), Number(d.dToKmh, 0));
+}
+
+// A braking or rolling run's header, speed lines and marks.
+void DrawTimedRun(QPainter& p, const Frame& f, const RunPlotData& d)
+{
+    p.save();
+    p.setPen(Qt::black);
+    p.setFont(Font(20, true));
+    p.drawText(QPointF(kArea.left(), 30), QStringLiteral("Заезд %1, %2").arg(d.nRun).arg(d.strWhen));
+    p.setFont(Font(16, true));
+    p.setPen(QColor(kRunPlotSpeedMark));
+    p.drawText(QPointF(kArea.left(), 56),
+               TimedTitle(d)
+                   + QStringLiteral(": %1 с, %2 м").arg(Number(d.dSeconds, 3), Number(d.dMetres, 1)));
+    p.setFont(Font(13));
+    p.setPen(QColor(90, 90, 90));
+    p.drawText(QPointF(kArea.left(), 100),
+               QStringLiteral("Точки: отметки GPS; линия: расчётная скорость; вертикали: начало и конец"));
+    p.restore();
+    for (const double kmh : {d.dFromKmh, d.dToKmh})
+        if (kmh > 0.0)
+            DrawSpeedLine(p, f, kmh);
+    DrawMark(p, f, 0.0, kRunPlotSpeedMark, true, QStringLiteral("0.000 с"), 0);
+    DrawMark(p, f, d.dSeconds, kRunPlotSpeedMark, true, Number(d.dSeconds, 3) + " с", 1);
 }
 
 void DrawSpeeds(QPainter& p, const Frame& f, const RunPlotData& d)
@@ -197,9 +228,15 @@ void PaintRunPlot(QPainter& p, const RunPlotData& d)
 {
     p.fillRect(QRect(0, 0, kRunPlotWidth, kRunPlotHeight), QColor(kRunPlotBackground));
     const Frame f = FrameOf(d);
+    if (d.kind != RunPlotData::Kind::Standing) {
+        DrawAxes(p, f);
+        DrawTimedRun(p, f, d);
+        DrawSpeeds(p, f, d);
+        return;
+    }
     DrawHeader(p, d);
     DrawAxes(p, f);
-    DrawTarget(p, f, d);
+    DrawSpeedLine(p, f, d.dTargetSpeed);
     if (d.preciseSpeed)
         DrawMark(p, f, *d.preciseSpeed, kRunPlotSpeedMark, true, Seconds(d.preciseSpeed), 0);
     if (d.preciseDistance)

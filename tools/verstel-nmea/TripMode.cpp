@@ -80,13 +80,39 @@ std::string Seconds3(const std::optional<double>& s)
     return s ? Number("%.3f", *s) : "null";
 }
 
+std::string Optional(const char* format, const std::optional<double>& value)
+{
+    return value ? Number(format, *value) : "null";
+}
+
+// The fix quality keys of a run line, each after a comma.
+std::string QualityKeys(const RunQualityFigures& q)
+{
+    return ",\"min_satellites\":" + (q.minSatellites ? std::to_string(*q.minSatellites) : std::string("null"))
+        + ",\"max_hdop\":" + Optional("%.1f", q.maxHdop) + ",\"slope_pct\":" + Optional("%.2f", q.slopePct)
+        + ",\"weak_fix\":" + (q.bWeakFix ? "true" : "false");
+}
+
 // The meter's results and the precise timer's for the same run: both have taken this fix.
-void PrintRun(const AccelRunResults& r, const CPreciseRunTimer::Results& precise)
+// n counts the runs of every kind in the order they end, as --plot-run does.
+void PrintRun(const AccelRunResults& r, const CPreciseRunTimer::Results& precise, int n)
 {
     std::printf("{\"run\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s,\"alt_min\":%d,\"alt_max\":%d,"
-                "\"precise\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s}}}\n",
+                "\"precise\":{\"time_to_speed_s\":%s,\"time_to_distance_s\":%s},\"kind\":\"standing\","
+                "\"trap_speed_kmh\":%s%s,\"n\":%d}}\n",
                 Number("%.1f", r.dTimeToSpeed).c_str(), Number("%.1f", r.dTimeToDistance).c_str(), r.nAltMin,
-                r.nAltMax, Seconds3(precise.timeToSpeed).c_str(), Seconds3(precise.timeToDistance).c_str());
+                r.nAltMax, Seconds3(precise.timeToSpeed).c_str(), Seconds3(precise.timeToDistance).c_str(),
+                Optional("%.2f", precise.trapSpeed).c_str(), QualityKeys(precise.quality).c_str(), n);
+}
+
+void PrintTimedRun(const TimedRun& run, int n)
+{
+    std::printf("{\"run\":{\"kind\":\"%s\",\"from_kmh\":%s,\"to_kmh\":%s,\"time_s\":%s,\"distance_m\":%s%s,"
+                "\"n\":%d}}\n",
+                run.kind == TimedRun::Kind::Braking ? "braking" : "rolling",
+                Number("%.0f", run.dFromKmh).c_str(), Number("%.0f", run.dToKmh).c_str(),
+                Number("%.3f", run.dSeconds).c_str(), Number("%.2f", run.dMetres).c_str(),
+                QualityKeys(run.quality).c_str(), n);
 }
 
 }  // namespace
@@ -98,7 +124,12 @@ int RunTripMode(const NmeaOptions& options)
     CShownValues shown(trip);
     trip.SetView(&shown);
     const CPreciseRunTimer& precise = replay.m_feed.m_precise;
-    trip.m_accel.m_onRunEnded = [&precise](const AccelRunResults& r) { PrintRun(r, precise.LastResults()); };
+    int runs = 0;
+    // Every standing start counts, also one whose results are not shown (and not printed), so
+    // that n is the number --plot-run takes.
+    trip.m_accel.m_onRunCompleted = [&](const AccelRunResults&) { ++runs; };
+    trip.m_accel.m_onRunEnded = [&](const AccelRunResults& r) { PrintRun(r, precise.LastResults(), runs); };
+    replay.m_feed.m_onTimedRun = [&](const TimedRun& run) { PrintTimedRun(run, ++runs); };
     const bool read = replay.Replay(options, [&](const GpsSnapshot& gps) {
         if (!options.bRuns)
             PrintFix(gps.fix.stTime, shown, trip.m_speedControl.m_nWarnLevel);

@@ -26,6 +26,7 @@ CTripReplay::CTripReplay(bool bRollout)
     PushTripSettings(m_settings, m_trip);
     m_trip.ResetOdometers();
     m_trip.m_speedControl.ApplySpeedMode(m_settings.m_nSpeedControl);
+    PushFeedSettings(m_settings, m_feed);
     m_feed.m_precise.m_bRollout = bRollout;
 }
 

@@ -5,6 +5,7 @@
 #include "dashboard/VerstelDlg.h"
 #include "dialogs/AddCamDlg.h"
 #include "dialogs/InfoAccelDlg.h"
+#include "dialogs/InfoBrakeDlg.h"
 #include "dialogs/NumPadDlg.h"
 #include "dialogs/SetAccelDlg.h"
 #include "dialogs/SetGPSDlg.h"
@@ -288,8 +289,19 @@ bool CShots::WriteDialogs()
     results.m_dTimeToDistance = 15.04;
     results.m_nAltMin = -3;
     results.m_nAltMax = 12;
+    results.m_quality = {7, 1.1, -0.82, false};
+    results.m_trapSpeed = 142.46;
     results.OnInitDialog();
     if (!Save(results, QStringLiteral("run-results.png")))
+        return false;
+
+    CInfoBrakeDlg braking(fonts);
+    braking.m_dFromKmh = 100.0;
+    braking.m_dSeconds = 2.87;
+    braking.m_dMetres = 38.52;
+    braking.m_quality = {5, 2.4, 0.31, true};
+    braking.OnInitDialog();
+    if (!Save(braking, QStringLiteral("braking-results.png")))
         return false;
 
     CAddCamDlg camera(fonts);

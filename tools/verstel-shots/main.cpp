@@ -16,6 +16,7 @@ int main(int argc, char** argv)
         "  gps-settings.png          the receiver's port and speed\n"
         "  odometer-calibration.png  odometer calibration while measuring\n"
         "  run-results.png           the results of an acceleration run\n"
+        "  braking-results.png       the results of a braking run\n"
         "  new-camera.png            the new camera dialog with Image00151.png of the\n"
         "                            current directory (nothing drawn if it is missing:\n"
         "                            run it in res/)\n"
