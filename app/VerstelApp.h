@@ -3,6 +3,7 @@
 #include "platform/ISoundPlayer.h"
 #include "platform/SharedFonts.h"
 #include "trip/RunSettings.h"
+#include "trip/LookChoice.h"
 #include "trip/SpeedLimits.h"
 
 #include <string>
@@ -32,6 +33,8 @@ public:
     void ReadSpeedControl();
     void ReadOdometerSettings();
     void ReadAccelSettings();
+    // Colours and NightBrightness of [Screen]; the dashboard's dialogs never write them.
+    void ReadScreenSettings();
 
     // Each returns false when the file could not be written; the values stay in memory.
     bool WriteGpsSettings();
@@ -47,7 +50,9 @@ public:
     RunSettings m_runSettings;  // key Accel
     int m_nSpeedControl = 0;
     double m_dOdometerFactor = 1.0;
-    std::string m_strAppDir;  // UTF-8, no trailing "/"
+    LookChoice m_lookChoice = LookChoice::Auto;  // key Colours of [Screen], or --colours
+    int m_nNightBrightness = 0;                  // key NightBrightness of [Screen]; 0: off
+    std::string m_strAppDir;                     // UTF-8, no trailing "/"
     SharedFonts m_fonts = MakeSharedFonts();
     std::string m_strIniPath;                // m_strAppDir + "/Verstel.ini"
     ISoundPlayer* m_pSoundPlayer = nullptr;  // null plays nothing

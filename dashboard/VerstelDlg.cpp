@@ -70,6 +70,7 @@ bool CVerstelDlg::OnInitDialog()
     m_trip.ResetOdometers();
     LoadCameras();
     m_keeping.Start(theApp.m_strIniPath);
+    StartLook();
     StartGps();
     return true;
 }
@@ -207,6 +208,7 @@ bool CVerstelDlg::ShowNotification(int kind)
     const GpsFix& fix = gps.fix;
     ShowFeedState(gps.bStale);
     if (rmc) {
+        WatchSun(gps);
         FeedCalibration(gps);
         m_feed.Feed(gps);
         WatchCameras(gps);
@@ -368,6 +370,7 @@ void CVerstelDlg::ShowRunTargets()
 void CVerstelDlg::ShowRunResults(const AccelRunResults& results)
 {
     CInfoAccelDlg dialog(theApp.m_fonts);
+    dialog.SetColourScheme(GetColourScheme());
     dialog.m_dTimeToSpeed = results.dTimeToSpeed;
     dialog.m_dTimeToDistance = results.dTimeToDistance;
     dialog.m_nAltMin = results.nAltMin;
