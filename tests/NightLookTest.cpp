@@ -20,9 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace lighttest;
 
@@ -47,8 +51,8 @@ QImage Picture(QWidget& window)
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// Every tile's text against its face, and every label's against the window's background (its
-// lightest colour, the worst case) or its own fill, on the picture of the window.
+// Every tile's text against its face, and every label's colour against all that lies under its
+// text, on the picture of the window.
 void ExpectReadable(QWidget& window, const QImage& picture)
 {
     for (CUniButton* tile : window.findChildren<CUniButton*>()) {
@@ -62,18 +66,34 @@ void ExpectReadable(QWidget& window, const QImage& picture)
         EXPECT_GE(ink.Contrast(), kMinContrast);
         EXPECT_GE(ink.nInkPixels, 10) << "the text's own colour is drawn in whole pixels";
     }
-    // The pattern repeats every 6 x 8 pixels from the corner, where no control stands.
-    const COLORREF lightest = LightestIn(picture, QRegion(0, 0, 6, 8));
     for (CMyStatic* label : window.findChildren<CMyStatic*>()) {
-        if (label->GetWindowText().isEmpty())
+        const QString text = label->GetWindowText();
+        if (text.isEmpty())
             continue;
-        SCOPED_TRACE(label->GetWindowText().toStdString());
-        if (label->m_pBrush) {
-            EXPECT_GE(TextOnFace(picture, QRegion(label->geometry())).Contrast(), kMinContrast);
-        } else {
-            // Light text on the dark pattern, which may cover less of a label than its text.
-            EXPECT_GE(ContrastRatio(LightestIn(picture, QRegion(label->geometry())), lightest), kMinContrast);
-        }
+        SCOPED_TRACE(text.toStdString());
+        // What the label shows without its text (the pattern, a fill, a picture under it): the
+        // pixels that differ are the text's, and most of them have the text's own colour.
+        label->SetWindowText(QString());
+        const QImage bare = Picture(window);
+        label->SetWindowText(text);
+        std::vector<QPoint> drawn;
+        std::map<QRgb, int> colours;
+        const QRect box = label->geometry();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (bare.pixel(x, y) != picture.pixel(x, y)) {
+                    drawn.emplace_back(x, y);
+                    ++colours[picture.pixel(x, y)];
+                }
+        ASSERT_FALSE(drawn.empty());
+        const auto most = std::max_element(colours.begin(), colours.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const COLORREF ink = FromQColor(QColor(most->first));
+        // The text's colour against everything it is drawn over.
+        double worst = 21.0;
+        for (const QPoint& p : drawn)
+            worst = std::min(worst, ContrastRatio(ink, FromQColor(bare.pixelColor(p))));
+        EXPECT_GE(worst, kMinContrast);
     }
 }
 
@@ -228,6 +248,9 @@ std::unique_ptr<CMyDialog> RunResults(ColourScheme scheme)
 
 std::unique_ptr<CMyDialog> NewCameraWithoutFix(ColourScheme scheme)
 {
+    // Its picture, in the working directory, lies under the title.
+    std::filesystem::copy_file(VERSTEL_RES_DIR "/Image00151.png", "Image00151.png",
+                               std::filesystem::copy_options::overwrite_existing);
     auto dialog = std::make_unique<CAddCamDlg>(MakeSharedFonts());
     dialog->SetColourScheme(scheme);
     dialog->m_bCanSave = false;  // "Сохранить" disabled: embossed text

@@ -56,3 +56,4 @@ verstel_add_test(NightLookTest SOURCES NightLookTest.cpp QtTestEnvironment.cpp
 verstel_add_test(VerstelDlgLookTest SOURCES VerstelDlgLookTest.cpp QtTestEnvironment.cpp
   LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
 target_compile_definitions(VerstelDlgLookTest PRIVATE VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives")
+target_compile_definitions(NightLookTest PRIVATE VERSTEL_RES_DIR="${PROJECT_SOURCE_DIR}/res")

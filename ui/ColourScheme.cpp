@@ -8,10 +8,12 @@
 namespace {
 
 // Linear-light factors of the night's dimming.
-constexpr double kNightLabel = 0.55;
 constexpr double kNightFrame = 0.15;
 constexpr double kNightSystem = 0.09;
-constexpr double kNightPicture = 0.2;
+constexpr double kNightPattern = 0.3;
+// A picture's white comes out at this luminance: darker than a face, so that a label over it
+// stays readable.
+constexpr double kNightPicture = 0.03;
 // The hue of the night's text: a warm white, easy on eyes used to the dark.
 constexpr COLORREF kNightInkHue = RGB(255, 240, 214);
 
@@ -76,7 +78,7 @@ COLORREF SchemeInk(ColourScheme scheme, COLORREF day)
 
 COLORREF SchemeLabel(ColourScheme scheme, COLORREF day)
 {
-    return scheme == ColourScheme::Day ? day : ScaleLight(day, kNightLabel);
+    return scheme == ColourScheme::Day ? day : AtLuminance(day, kNightLabelMax);
 }
 
 COLORREF SchemeFrame(ColourScheme scheme, COLORREF day)
@@ -90,14 +92,15 @@ COLORREF SchemeSysColor(ColourScheme scheme, int index)
     return scheme == ColourScheme::Day ? day : ScaleLight(day, kNightSystem);
 }
 
-QImage SchemePicture(ColourScheme scheme, const QImage& day)
+namespace {
+
+// The picture with its light scaled by factor.
+QImage ScaledPicture(const QImage& day, double factor)
 {
-    if (scheme == ColourScheme::Day || day.isNull())
-        return day;
     // One table for the 256 values a channel can take.
     int table[256];
     for (int i = 0; i < 256; ++i)
-        table[i] = FromLinear(ToLinear(i) * kNightPicture);
+        table[i] = FromLinear(ToLinear(i) * factor);
     QImage night = day.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < night.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(night.scanLine(y));
@@ -107,4 +110,16 @@ QImage SchemePicture(ColourScheme scheme, const QImage& day)
         }
     }
     return night;
+}
+
+}  // namespace
+
+QImage SchemePattern(ColourScheme scheme, const QImage& day)
+{
+    return scheme == ColourScheme::Day || day.isNull() ? day : ScaledPicture(day, kNightPattern);
+}
+
+QImage SchemePicture(ColourScheme scheme, const QImage& day)
+{
+    return scheme == ColourScheme::Day || day.isNull() ? day : ScaledPicture(day, kNightPicture);
 }

@@ -129,7 +129,7 @@ void CMyDialog::paintEvent(QPaintEvent* event)
         background.brush = m_brush;
         background.schemeBrush = m_scheme == ColourScheme::Day
             ? m_brush
-            : QBrush(QPixmap::fromImage(SchemePicture(m_scheme, m_brush.textureImage())));
+            : QBrush(QPixmap::fromImage(SchemePattern(m_scheme, m_brush.textureImage())));
         background.picture = QImage();
     }
     // Only what is to be painted, in bands of a few rows: Qt's raster engine hands a fill
