@@ -1,5 +1,6 @@
-// verstel-shots: the pictures of the README in the day's colours and the night's, each night
-// picture at most a quarter as light as its day twin.
+// verstel-shots: the pictures of the README in the day's colours and the night's; the night's
+// dashboard at most a quarter as light as the day's, a dialog (mostly dark pattern by day too)
+// at most half.
 #include "PictureLight.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -31,7 +34,8 @@ TEST(ShotsToolTest, WritesTheNightPicturesBesideTheDayOnes)
         ASSERT_FALSE(day.isNull());
         ASSERT_FALSE(night.isNull());
         EXPECT_EQ(night.size(), day.size());
-        EXPECT_LE(lighttest::MeanLuminance(night), 0.25 * lighttest::MeanLuminance(day));
+        const double most = std::string(name) == "dashboard" ? 0.25 : 0.5;
+        EXPECT_LE(lighttest::MeanLuminance(night), most * lighttest::MeanLuminance(day));
     }
 }
 
