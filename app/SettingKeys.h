@@ -40,3 +40,9 @@ constexpr const char* kStartAtZeroKey = "StartAtZero";
 // ParseRollingIntervals); an empty value times none.
 constexpr const char* kRunsSection = "Runs";
 constexpr const char* kRollingKey = "Rolling";
+// Section [Screen]: Colours=auto (the default) switches to the night's colours from sunset to
+// sunrise, day and night keep one of them; any other value reads as auto. NightBrightness=N (1
+// to 100) sets the backlight to N % of its maximum at night; none, or anything else, leaves it.
+constexpr const char* kScreenSection = "Screen";
+constexpr const char* kColoursKey = "Colours";
+constexpr const char* kNightBrightnessKey = "NightBrightness";

@@ -5,6 +5,7 @@
 #include "platform/ProfileFile.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <unistd.h>
 #include <vector>
@@ -45,6 +46,7 @@ void CVerstelApp::Init(const std::string& workDir)
     ReadOdometerSettings();
     ReadAccelSettings();
     ReadRollingSettings();
+    ReadScreenSettings();
 }
 
 void CVerstelApp::ReadKey(const SettingKey& key)
@@ -73,6 +75,8 @@ void CVerstelApp::ResetSettings(const std::string& workDir)
     for (const SettingKey& key : kSettingKeys)
         ScanSetting(key.szFormat, key.szDefault, key.targetsOf(*this));
     m_rollingIntervals = ParseRollingIntervals(kDefaultRollingIntervals);
+    m_lookChoice = LookChoice::Auto;
+    m_nNightBrightness = 0;
 }
 
 void CVerstelApp::ReadGpsSettings()
@@ -110,6 +114,18 @@ void CVerstelApp::ReadRollingSettings()
 {
     m_rollingIntervals = ParseRollingIntervals(
         CProfileFile(m_strIniPath).GetString(kRunsSection, kRollingKey, kDefaultRollingIntervals));
+}
+
+void CVerstelApp::ReadScreenSettings()
+{
+    const std::string text = CProfileFile(m_strIniPath).GetString(kScreenSection, kColoursKey, "auto");
+    m_lookChoice = ParseLookChoice(text).value_or(LookChoice::Auto);
+    const std::string percent = CProfileFile(m_strIniPath).GetString(kScreenSection, kNightBrightnessKey, "");
+    int value = 0;
+    const auto [end, ec] = std::from_chars(percent.data(), percent.data() + percent.size(), value);
+    m_nNightBrightness
+        = ec == std::errc() && end == percent.data() + percent.size() && value >= 1 && value <= 100 ? value
+                                                                                                    : 0;
 }
 
 bool CVerstelApp::WriteGpsSettings()

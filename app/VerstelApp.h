@@ -4,6 +4,7 @@
 #include "platform/SharedFonts.h"
 #include "trip/RollingIntervals.h"
 #include "trip/RunSettings.h"
+#include "trip/LookChoice.h"
 #include "trip/SpeedLimits.h"
 
 #include <string>
@@ -36,6 +37,8 @@ public:
     void ReadAccelSettings();
     // Key Rolling of section [Runs]: the rolling runs' intervals (no key: the default ones).
     void ReadRollingSettings();
+    // Colours and NightBrightness of [Screen]; the dashboard's dialogs never write them.
+    void ReadScreenSettings();
 
     // Each returns false when the file could not be written; the values stay in memory.
     bool WriteGpsSettings();
@@ -52,7 +55,9 @@ public:
     std::vector<RollingInterval> m_rollingIntervals = ParseRollingIntervals(kDefaultRollingIntervals);
     int m_nSpeedControl = 0;
     double m_dOdometerFactor = 1.0;
-    std::string m_strAppDir;  // UTF-8, no trailing "/"
+    LookChoice m_lookChoice = LookChoice::Auto;  // key Colours of [Screen], or --colours
+    int m_nNightBrightness = 0;                  // key NightBrightness of [Screen]; 0: off
+    std::string m_strAppDir;                     // UTF-8, no trailing "/"
     SharedFonts m_fonts = MakeSharedFonts();
     std::string m_strIniPath;                // m_strAppDir + "/Verstel.ini"
     ISoundPlayer* m_pSoundPlayer = nullptr;  // null plays nothing

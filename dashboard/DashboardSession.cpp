@@ -16,12 +16,14 @@ CDashboardSession::SourceSet::~SourceSet()
 }
 
 CDashboardSession::CDashboardSession(const std::string& gpsSource, const std::string& logDir,
-                                     ISoundPlayer& player)
+                                     ISoundPlayer& player, std::optional<LookChoice> colours)
     : m_source(gpsSource, player)
     , m_recorder(ReadRecorderSettings(theApp.m_strIniPath, theApp.m_strAppDir, logDir), theApp.m_gps,
                  CDriveRecorder::UtcNow())
 {
     theApp.m_pRunRecorder = m_recorder.Runs();
+    if (colours)
+        theApp.m_lookChoice = *colours;
     m_pDashboard = std::make_unique<CVerstelDlg>();
 }
 

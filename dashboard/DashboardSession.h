@@ -5,9 +5,10 @@
 // dashboard know the application object.
 #include "dashboard/VerstelDlg.h"
 #include "recorder/DriveRecorder.h"
+#include "trip/LookChoice.h"
 
 #include <memory>
-
+#include <optional>
 #include <string>
 
 class ISoundPlayer;
@@ -15,8 +16,10 @@ class ISoundPlayer;
 class CDashboardSession
 {
 public:
-    // gpsSource: --gps (empty: the port of the settings); logDir: --log-dir (empty: the settings').
-    CDashboardSession(const std::string& gpsSource, const std::string& logDir, ISoundPlayer& player);
+    // gpsSource: --gps (empty: the port of the settings); logDir: --log-dir (empty: the settings');
+    // colours: --colours (none: the settings').
+    CDashboardSession(const std::string& gpsSource, const std::string& logDir, ISoundPlayer& player,
+                      std::optional<LookChoice> colours = std::nullopt);
     ~CDashboardSession();
     CDashboardSession(const CDashboardSession&) = delete;
     CDashboardSession& operator=(const CDashboardSession&) = delete;

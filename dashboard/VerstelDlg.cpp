@@ -75,6 +75,7 @@ bool CVerstelDlg::OnInitDialog()
     m_trip.ResetOdometers();
     LoadCameras();
     m_keeping.Start(theApp.m_strIniPath);
+    StartLook();
     StartGps();
     return true;
 }
@@ -212,6 +213,7 @@ bool CVerstelDlg::ShowNotification(int kind)
     const GpsFix& fix = gps.fix;
     ShowFeedState(gps.bStale);
     if (rmc) {
+        WatchSun(gps);
         FeedCalibration(gps);
         m_feed.Feed(gps);
         WatchCameras(gps);

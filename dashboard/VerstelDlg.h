@@ -7,7 +7,9 @@
 #include "dashboard/NotifyCoalescer.h"
 #include "dashboard/TripKeeping.h"
 #include "gps/GpsNotify.h"
+#include "platform/Backlight.h"
 #include "platform/SystemTime.h"
+#include "trip/ScreenLook.h"
 #include "trip/TripComputer.h"
 #include "trip/TripView.h"
 #include "ui/MyDialog.h"
@@ -17,6 +19,7 @@
 #include <QEvent>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 struct AccelRunResults;
@@ -33,7 +36,8 @@ class CSetOdomDlg;
 // tiles arrive in OnCommand. The resets and the speed-mode tap live in VerstelDlg.cpp; the
 // commands that open the settings dialogs (1009, 1011, 1015, 1021) live in
 // dashboard/VerstelDlgSettings.cpp; the speed cameras (the new-camera dialog, 1016, and the
-// warning of a camera ahead on the position tile) in dashboard/VerstelDlgCameras.cpp.
+// warning of a camera ahead on the position tile) in dashboard/VerstelDlgCameras.cpp; the
+// day's and the night's colours in dashboard/VerstelDlgLook.cpp.
 class CVerstelDlg : public CMyDialog, public IGpsNotify, public ITripView, private ICoalescerHost
 {
     Q_OBJECT
@@ -131,6 +135,10 @@ public:
     // The cameras of cameras.txt in the working directory, and the warning of the one ahead.
     CCameraStore m_cameras;
     CCameraWarner m_cameraWarner{m_cameras.Index()};
+    // Day or night colours, by the settings' choice and the sun.
+    CScreenLook m_look;
+    // Dimmed at night when the settings ask for it; made when the window opens.
+    std::optional<CBacklight> m_backlight;
 
 protected:
     bool event(QEvent* event) override;
@@ -193,4 +201,12 @@ private:
     // The sound of the warning timer's tick: the camera's while the car is faster than its
     // limit, else speed control's; null for silence.
     const char* WarningSound() const;
+
+    // Colours, in VerstelDlgLook.cpp.
+    // The look at the start: the choice of the settings, else by the sun at the kept position.
+    void StartLook();
+    // A valid RMC: the look by the sun there and then.
+    void WatchSun(const GpsSnapshot& gps);
+    // Puts the look in force on the dashboard and on every dialog open over it.
+    void ShowLook();
 };

@@ -38,6 +38,7 @@ void CVerstelDlg::OnNewCamera()
     // The driver taps as the camera passes: its place is the fix of that moment.
     const std::optional<CarOnRoad> car = CarOf(theApp.m_gps.Snapshot());
     CAddCamDlg dlg(theApp.m_fonts);
+    dlg.SetColourScheme(GetColourScheme());
     dlg.m_bCanSave = car.has_value();
     if (dlg.DoModal() != IDOK || !car)
         return;

@@ -21,6 +21,7 @@ void Greet()
 void CVerstelDlg::ShowRunResults(const AccelRunResults& results)
 {
     CInfoAccelDlg dialog(theApp.m_fonts);
+    dialog.SetColourScheme(GetColourScheme());
     dialog.m_dTimeToSpeed = results.dTimeToSpeed;
     dialog.m_dTimeToDistance = results.dTimeToDistance;
     dialog.m_nAltMin = results.nAltMin;
@@ -36,6 +37,7 @@ void CVerstelDlg::ShowRunResults(const AccelRunResults& results)
 void CVerstelDlg::ShowBrakingResults(const TimedRun& run, int showMs)
 {
     CInfoBrakeDlg dialog(theApp.m_fonts);
+    dialog.SetColourScheme(GetColourScheme());
     dialog.m_dFromKmh = run.dFromKmh;
     dialog.m_dSeconds = run.dSeconds;
     dialog.m_dMetres = run.dMetres;

@@ -15,6 +15,7 @@
 void CVerstelDlg::OnSpeedSettings()
 {
     CSetSpeedDlg dlg(theApp.m_fonts);
+    dlg.SetColourScheme(GetColourScheme());
     dlg.m_limits = theApp.m_speedLimits;
     if (dlg.DoModal() != IDOK)
         return;
@@ -28,6 +29,7 @@ void CVerstelDlg::OnOdometerSettings()
 {
     // On the heap and published, so that every RMC reaches it while it is open.
     auto dlg = std::make_unique<CSetOdomDlg>(theApp.m_fonts);
+    dlg->SetColourScheme(GetColourScheme());
     // What a measurement without a usable true distance (keypad cancelled, 0 typed) saves:
     // the factor in force.
     dlg->m_dNewFactor = theApp.m_dOdometerFactor;
@@ -45,6 +47,7 @@ void CVerstelDlg::OnOdometerSettings()
 void CVerstelDlg::OnGpsSettings()
 {
     CSetGPSDlg dlg(theApp.m_fonts);
+    dlg.SetColourScheme(GetColourScheme());
     dlg.m_nPortNumber = theApp.m_nComPort;
     dlg.m_dwPortSpeed = static_cast<std::uint32_t>(theApp.m_nBaudRate);
     if (dlg.DoModal() != IDOK)
@@ -60,6 +63,7 @@ void CVerstelDlg::OnGpsSettings()
 void CVerstelDlg::OnAccelSettings()
 {
     CSetAccelDlg dlg(theApp.m_fonts);
+    dlg.SetColourScheme(GetColourScheme());
     dlg.m_settings = theApp.m_runSettings;
     if (dlg.DoModal() != IDOK)
         return;

@@ -37,5 +37,5 @@ void CAddCamDlg::paintEvent(QPaintEvent* event)
     if (picture.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(10, 10, picture);
+    painter.drawImage(10, 10, SchemePicture(GetColourScheme(), picture));
 }

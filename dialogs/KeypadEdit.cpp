@@ -6,9 +6,10 @@
 namespace {
 
 // The entry's value after "Ввод"; false when the keypad was left with "Сброс".
-bool RunKeypad(std::string_view title1251, double value, double& entered)
+bool RunKeypad(std::string_view title1251, double value, double& entered, ColourScheme scheme)
 {
     CNumPadDlg keypad;
+    keypad.SetColourScheme(scheme);
     keypad.SetTitle(title1251);
     keypad.SetValue(value);
     if (keypad.DoModal() != IDOK)
@@ -19,19 +20,19 @@ bool RunKeypad(std::string_view title1251, double value, double& entered)
 
 }  // namespace
 
-bool EditWithKeypad(std::string_view title1251, std::int32_t& value)
+bool EditWithKeypad(std::string_view title1251, std::int32_t& value, ColourScheme scheme)
 {
     double entered = 0.0;
-    if (!RunKeypad(title1251, static_cast<double>(value), entered))
+    if (!RunKeypad(title1251, static_cast<double>(value), entered, scheme))
         return false;
     value = TruncateToInt32(entered);
     return true;
 }
 
-bool EditWithKeypad(std::string_view title1251, std::uint32_t& value)
+bool EditWithKeypad(std::string_view title1251, std::uint32_t& value, ColourScheme scheme)
 {
     double entered = 0.0;
-    if (!RunKeypad(title1251, static_cast<double>(value), entered))
+    if (!RunKeypad(title1251, static_cast<double>(value), entered, scheme))
         return false;
     value = TruncateToUInt32(entered);
     return true;

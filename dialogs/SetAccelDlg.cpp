@@ -58,7 +58,7 @@ void CSetAccelDlg::OnCommand(int nID)
 {
     for (const ValueField& f : kFields) {
         if (f.nID == nID) {
-            if (EditWithKeypad(Utf8ToCp1251(f.title), m_settings.*f.value))
+            if (EditWithKeypad(Utf8ToCp1251(f.title), m_settings.*f.value, GetColourScheme()))
                 UpdateTiles();
             return;
         }

@@ -35,9 +35,9 @@ void CSetGPSDlg::OnCommand(int nID)
 {
     bool changed = false;
     if (nID == IDC_PORT)
-        changed = EditWithKeypad(Utf8ToCp1251("Номер COM-порта"), m_nPortNumber);
+        changed = EditWithKeypad(Utf8ToCp1251("Номер COM-порта"), m_nPortNumber, GetColourScheme());
     else if (nID == IDC_SPEED)
-        changed = EditWithKeypad(Utf8ToCp1251("Скорость COM-порта"), m_dwPortSpeed);
+        changed = EditWithKeypad(Utf8ToCp1251("Скорость COM-порта"), m_dwPortSpeed, GetColourScheme());
     else
         CMyDialog::OnCommand(nID);
     if (changed)

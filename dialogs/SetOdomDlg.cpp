@@ -62,7 +62,7 @@ void CSetOdomDlg::StopMeasuring()
     m_nState = Entered;
     ShowCaption(m_btnStart, QStringLiteral("Сохранить"), m_fonts.m_lfImpact24);
     int typed = m_nMeasured;
-    if (!EditWithKeypad(Utf8ToCp1251("Пройдено, м"), typed))
+    if (!EditWithKeypad(Utf8ToCp1251("Пройдено, м"), typed, GetColourScheme()))
         return;
     // A true distance of 0 m (or less) would stop the odometers: refused like a cancel, the
     // factor stays as it was.

@@ -75,7 +75,7 @@ void CSetSpeedDlg::OnCommand(int nID)
 {
     for (const Threshold& t : kThresholds) {
         if (t.nID == nID) {
-            if (EditWithKeypad(Utf8ToCp1251(t.title), m_limits.*t.value))
+            if (EditWithKeypad(Utf8ToCp1251(t.title), m_limits.*t.value, GetColourScheme()))
                 UpdateTiles();
             return;
         }

@@ -67,8 +67,9 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
     const QCommandLineOption hideCursor("hide-cursor");
     const QCommandLineOption gps("gps", {}, "SOURCE");
     const QCommandLineOption logDir("log-dir", {}, "DIR");
+    const QCommandLineOption colours("colours", {}, "WHEN");
     parser.addOptions(
-        {help, version, printTiles, screenshot, quitAfter, fullScreen, hideCursor, gps, logDir});
+        {help, version, printTiles, screenshot, quitAfter, fullScreen, hideCursor, gps, logDir, colours});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -79,7 +80,8 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
     if (TookAnOption(parser, gps, "a device path, gpsd or gpsd:HOST:PORT", error)
         || TookAnOption(parser, logDir, "a directory", error)
         || TookAnOption(parser, screenshot, "a file", error)
-        || TookAnOption(parser, quitAfter, "a number of seconds", error))
+        || TookAnOption(parser, quitAfter, "a number of seconds", error)
+        || TookAnOption(parser, colours, "auto, day or night", error))
         return ParseResult::Error;
     if (!parser.positionalArguments().isEmpty()) {
         error = "unexpected argument: " + parser.positionalArguments().first().toStdString();
@@ -118,6 +120,14 @@ ParseResult ParseStartOptions(const QStringList& arguments, StartOptions& option
             return ParseResult::Error;
         }
     }
+    if (parser.isSet(colours)) {
+        const QString word = parser.values(colours).constLast();
+        options.colours = ParseLookChoice(word.toStdString());
+        if (!options.colours) {
+            error = "--colours needs auto, day or night, not '" + word.toStdString() + "'";
+            return ParseResult::Error;
+        }
+    }
     if (parser.isSet(quitAfter)
         && !ParseSeconds(parser.values(quitAfter).constLast(), options.nQuitAfterMs)) {
         error = "--quit-after needs a number of seconds from 0 to 86400";
@@ -149,6 +159,9 @@ std::string StartUsage()
            "  --log-dir DIR       record the receiver's bytes to DIR/YYYY-MM-DD_HH-MM-SS.nmea\n"
            "                      and every completed run to DIR/runs.csv (instead of LogDir\n"
            "                      in [Recorder] of Verstel.ini)\n"
+           "  --colours WHEN      the screen's colours: auto (the night's from sunset to\n"
+           "                      sunrise at the receiver's position), day or night; instead\n"
+           "                      of Colours in [Screen] of Verstel.ini (default auto)\n"
            "  --fullscreen        fill the screen: the dashboard and its dialogs are enlarged\n"
            "                      by the largest factor that fits, the screen does not blank,\n"
            "                      and on a touch screen the mouse pointer is hidden\n"

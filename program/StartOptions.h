@@ -1,6 +1,9 @@
 #pragma once
+#include "trip/LookChoice.h"
+
 #include <QStringList>
 
+#include <optional>
 #include <string>
 
 // Command-line options of verstel. Without any, the dashboard runs until the driver closes it.
@@ -19,6 +22,8 @@ struct StartOptions
     // Where the drive recorder keeps the receiver's bytes and the runs; empty: LogDir of the
     // settings file, if any.
     std::string strLogDir;
+    // The screen's colours instead of Colours in [Screen] of the settings file; none: the file's.
+    std::optional<LookChoice> colours;
 };
 
 enum class ParseResult {

@@ -47,7 +47,7 @@ int InitInstance(const StartOptions& options, ISoundPlayer& player)
         if (running != nullptr)
             CloseDashboard(*running);
     });
-    CDashboardSession session(options.strGps, options.strLogDir, player);
+    CDashboardSession session(options.strGps, options.strLogDir, player, options.colours);
     CVerstelDlg& dashboard = session.Dashboard();
     running = &dashboard;
     // A touch panel in full screen has no use for the pointer.

@@ -77,7 +77,7 @@ TEST(NumPadDlgTest, TapSequencesShowAndConvert)
             TapKey(keypad, IDOK);
         });
         std::int32_t value = c.start;
-        EXPECT_TRUE(EditWithKeypad(Utf8ToCp1251("Тест"), value));
+        EXPECT_TRUE(EditWithKeypad(Utf8ToCp1251("Тест"), value, ColourScheme::Day));
         char prefilled[32];
         std::snprintf(prefilled, sizeof prefilled, "%.3f", static_cast<double>(c.start));
         EXPECT_EQ(initial, QString::fromLatin1(prefilled));
@@ -99,7 +99,7 @@ TEST(NumPadDlgTest, ResetKeyLeavesTheValueAfterTyping)
         TapKey(keypad, IDCANCEL);
     });
     std::int32_t value = 100;
-    EXPECT_FALSE(EditWithKeypad(Utf8ToCp1251("Тест"), value));
+    EXPECT_FALSE(EditWithKeypad(Utf8ToCp1251("Тест"), value, ColourScheme::Day));
     EXPECT_EQ(value, 100);
 
     // Run directly, the keypad ends with IDCANCEL and keeps what was typed.
@@ -122,7 +122,7 @@ TEST(NumPadDlgTest, TitleComesFromWindows1251)
         TapKey(keypad, IDCANCEL);
     });
     std::int32_t value = 1;
-    EditWithKeypad(std::string("\xCF\xF0\xEE\xE9\xE4\xE5\xED\xEE, \xEC"), value);
+    EditWithKeypad(std::string("\xCF\xF0\xEE\xE9\xE4\xE5\xED\xEE, \xEC"), value, ColourScheme::Day);
     EXPECT_EQ(title, QStringLiteral("Пройдено, м"));
 
     CNumPadDlg fresh;
@@ -148,7 +148,7 @@ TEST(NumPadDlgTest, VeryLongEntryStaysUsableAndSaturates)
         TapKey(keypad, IDOK);
     });
     std::int32_t value = 1;
-    EXPECT_TRUE(EditWithKeypad(Utf8ToCp1251("Тест"), value));
+    EXPECT_TRUE(EditWithKeypad(Utf8ToCp1251("Тест"), value, ColourScheme::Day));
     EXPECT_EQ(value, kIntMax);
 
     WhenModal<CNumPadDlg>([&](CNumPadDlg& keypad) {
@@ -157,7 +157,7 @@ TEST(NumPadDlgTest, VeryLongEntryStaysUsableAndSaturates)
         TapKey(keypad, IDOK);
     });
     std::uint32_t speed = 4800;
-    EXPECT_TRUE(EditWithKeypad(Utf8ToCp1251("Тест"), speed));
+    EXPECT_TRUE(EditWithKeypad(Utf8ToCp1251("Тест"), speed, ColourScheme::Day));
     EXPECT_EQ(speed, kUIntMax);
 }
 

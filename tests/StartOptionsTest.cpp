@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,6 +106,12 @@ TEST(StartOptionsTest, RefusedInput)
         {"quit-after followed by the next option",
          {"--quit-after", "--gps", "gpsd"},
          "--quit-after is missing"},
+        {"colours without a value", {"--colours"}, "--colours"},
+        {"colours of another word", {"--colours", "dark"}, "auto, day or night, not 'dark'"},
+        {"colours empty after '='", {"--colours="}, "--colours"},
+        {"colours followed by the next option",
+         {"--colours", "--fullscreen"},
+         "--colours is missing its value"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -168,11 +175,35 @@ TEST(StartOptionsTest, GpsSourceIsKeptAsGiven)
     }
 }
 
+TEST(StartOptionsTest, ColoursAreKeptAsChosen)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<const char*> args;
+        std::optional<LookChoice> colours;
+    };
+    const Row rows[] = {
+        {"none: the settings file's", {}, std::nullopt},
+        {"auto", {"--colours", "auto"}, LookChoice::Auto},
+        {"day after '='", {"--colours=day"}, LookChoice::Day},
+        {"night in capitals", {"--colours", "NIGHT"}, LookChoice::Night},
+        {"the last one given", {"--colours", "night", "--colours", "day"}, LookChoice::Day},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartOptions options;
+        std::string error;
+        ASSERT_EQ(Parse(row.args, options, error), ParseResult::Ok) << error;
+        EXPECT_EQ(options.colours, row.colours);
+    }
+}
+
 TEST(StartOptionsTest, UsageNamesEveryOption)
 {
     const std::string usage = StartUsage();
     for (const char* option : {"--quit-after", "--screenshot", "--print-tiles", "--fullscreen",
-                               "--hide-cursor", "--gps", "--version", "--help", "-platform"}) {
+                               "--hide-cursor", "--gps", "--colours", "--version", "--help", "-platform"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(usage.find(option), std::string::npos);
     }

@@ -111,6 +111,37 @@ TEST(VerstelAppTest, ReadsSettingsFile)
     }
 }
 
+TEST(VerstelAppTest, ColoursOfTheScreenSection)
+{
+    struct Row
+    {
+        const char* name;
+        const char* file;
+        LookChoice expected;
+    };
+    const Row rows[] = {
+        {"no file", nullptr, LookChoice::Auto},
+        {"no key", "[Config]\nGPS=2,9600\n", LookChoice::Auto},
+        {"day", "[Screen]\nColours=day\n", LookChoice::Day},
+        {"night, any case, CRLF", "[screen]\r\ncolours=Night\r\n", LookChoice::Night},
+        {"auto", "[Screen]\nColours=auto\n", LookChoice::Auto},
+        {"another word", "[Screen]\nColours=dark\n", LookChoice::Auto},
+        {"bytes above 0x7F", "[Screen]\nColours=\xD0\xBD\xD0\xBE\xD1\x87\xD1\x8C\n", LookChoice::Auto},
+        {"in another section", "[Config]\nColours=night\n", LookChoice::Auto},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestDir dir;
+        if (row.file != nullptr)
+            WriteBytes(dir.File("Verstel.ini"), row.file);
+        CVerstelApp app(dir.Path());
+        EXPECT_EQ(app.m_lookChoice, row.expected);
+        app.m_lookChoice = LookChoice::Night;
+        app.ResetSettings(dir.Path());
+        EXPECT_EQ(app.m_lookChoice, LookChoice::Auto) << "a fresh installation goes by the sun";
+    }
+}
+
 TEST(VerstelAppTest, UnusableFactorLeavesTheFileAlone)
 {
     CTestDir dir;

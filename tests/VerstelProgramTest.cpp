@@ -245,12 +245,15 @@ TEST(VerstelProgramTest, DemoShowsTheSimulatedDrive)
 {
     gpstest::CTempWorkDir dir;
     const QString shot = QString::fromStdString(dir.Path() + "/demo.png");
-    // Ten seconds of standstill, then the run: after 17 s the car has moved for a while.
-    const ProgramRun run = RunProgram("bash",
-                                      {VERSTEL_DEMO, "--no-build", "--build-dir", VERSTEL_BUILD_DIR,
-                                       "--demo-dir", QString::fromStdString(dir.Path() + "/demo"),
-                                       "--screenshot", shot, "--quit-after", "17", "--print-tiles"},
-                                      QString::fromStdString(dir.Path()));
+    // Ten seconds of standstill, then the run: after 17 s the car has moved for a while. The
+    // simulator's fixes are at the clock's time in Moscow: the day's colours whatever the hour,
+    // as the picture below is rendered.
+    const ProgramRun run
+        = RunProgram("bash",
+                     {VERSTEL_DEMO, "--no-build", "--build-dir", VERSTEL_BUILD_DIR, "--demo-dir",
+                      QString::fromStdString(dir.Path() + "/demo"), "--screenshot", shot, "--quit-after",
+                      "17", "--print-tiles", "--colours", "day"},
+                     QString::fromStdString(dir.Path()));
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     // The simulator was stopped with the window and took its link along.

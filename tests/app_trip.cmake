@@ -27,3 +27,6 @@ verstel_add_test(TripStateTextTest SOURCES TripStateTextTest.cpp LIBS verstel_tr
 verstel_add_test(TripSaverTest SOURCES TripSaverTest.cpp LIBS verstel_trip LABELS trip)
 verstel_add_test(TripKeeperTest SOURCES TripKeeperTest.cpp LIBS verstel_app LABELS app)
 verstel_add_test(TripKillTest SOURCES TripKillTest.cpp LIBS verstel_app LABELS app)
+# The sun's times and the day or night colours they give, with the margin at dusk.
+verstel_add_test(SunPositionTest SOURCES SunPositionTest.cpp LIBS verstel_trip LABELS trip)
+verstel_add_test(SunLookTest SOURCES SunLookTest.cpp LIBS verstel_trip LABELS trip)

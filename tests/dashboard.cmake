@@ -52,3 +52,10 @@ verstel_add_test(TripStateProgramTest SOURCES TripStateProgramTest.cpp QtTestEnv
   LIBS verstel_gps_test_support verstel_trip Qt6::Widgets LABELS dashboard)
 target_compile_definitions(TripStateProgramTest PRIVATE VERSTEL_PATH="$<TARGET_FILE:verstel>")
 add_dependencies(TripStateProgramTest verstel)
+# The night's colours of the dashboard and the dialogs, measured on their pictures.
+verstel_add_test(NightLookTest SOURCES NightLookTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
+verstel_add_test(VerstelDlgLookTest SOURCES VerstelDlgLookTest.cpp QtTestEnvironment.cpp
+  LIBS verstel_dashboard verstel_gps_test_support Qt6::Test LABELS dashboard)
+target_compile_definitions(VerstelDlgLookTest PRIVATE VERSTEL_DRIVES="${CMAKE_CURRENT_SOURCE_DIR}/data/nmea-drives")
+target_compile_definitions(NightLookTest PRIVATE VERSTEL_RES_DIR="${PROJECT_SOURCE_DIR}/res")

@@ -31,3 +31,9 @@ foreach(factor IN ITEMS 1.084 1.385681)
       ENVIRONMENT "QT_SCALE_FACTOR=${factor}"
     DISCOVERY_TIMEOUT 60)
 endforeach()
+# verstel-shots: the README's pictures of both looks.
+verstel_add_test(ShotsToolTest SOURCES ShotsToolTest.cpp LIBS verstel_ui Qt6::Gui LABELS ui tools)
+target_compile_definitions(ShotsToolTest PRIVATE
+  VERSTEL_SHOTS_PATH="$<TARGET_FILE:verstel-shots>"
+  VERSTEL_RES_DIR="${PROJECT_SOURCE_DIR}/res")
+add_dependencies(ShotsToolTest verstel-shots)

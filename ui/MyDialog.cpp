@@ -1,6 +1,8 @@
 #include "ui/MyDialog.h"
 
 #include "res/Resources.h"
+#include "ui/MyStatic.h"
+#include "ui/UniButton.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -88,6 +90,18 @@ void CMyDialog::EndDialog(int nResult)
     done(nResult);
 }
 
+void CMyDialog::SetColourScheme(ColourScheme scheme)
+{
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    for (CUniButton* tile : findChildren<CUniButton*>(Qt::FindDirectChildrenOnly))
+        tile->SetColourScheme(scheme);
+    for (CMyStatic* label : findChildren<CMyStatic*>(Qt::FindDirectChildrenOnly))
+        label->SetColourScheme(scheme);
+    update();
+}
+
 void CMyDialog::MoveWindow(int x, int y, int nWidth, int nHeight)
 {
     setGeometry(x, y, nWidth, nHeight);
@@ -110,26 +124,33 @@ void CMyDialog::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
+    Background& background = m_backgrounds[SchemeIndex(m_scheme)];
+    if (background.brush != m_brush) {
+        background.brush = m_brush;
+        background.schemeBrush = m_scheme == ColourScheme::Day
+            ? m_brush
+            : QBrush(QPixmap::fromImage(SchemePattern(m_scheme, m_brush.textureImage())));
+        background.picture = QImage();
+    }
     // Only what is to be painted, in bands of a few rows: Qt's raster engine hands a fill
     // through a shaped clip of about 96 rows or more to its thread pool (same pixels either way).
     // A scaled window is filled in one piece, as scaling samples across the band edges.
     if (painter.deviceTransform().type() > QTransform::TxTranslate) {
-        painter.fillRect(rect(), m_brush);
+        painter.fillRect(rect(), background.schemeBrush);
         return;
     }
     // Copied from the background filled once for the window's size: a plain copy per piece
     // instead of a pattern fill.
-    if (m_background.size() != size() || m_backgroundBrush != m_brush) {
-        m_backgroundBrush = m_brush;
-        m_background = QImage(size(), QImage::Format_RGB32);
-        QPainter fill(&m_background);
-        fill.fillRect(m_background.rect(), m_brush);
+    if (background.picture.size() != size()) {
+        background.picture = QImage(size(), QImage::Format_RGB32);
+        QPainter fill(&background.picture);
+        fill.fillRect(background.picture.rect(), background.schemeBrush);
     }
     constexpr int kBand = 48;
     for (const QRect& r : event->region()) {
         for (int y = r.top(); y <= r.bottom(); y += kBand) {
             const QRect band(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y));
-            painter.drawImage(band.topLeft(), m_background, band);
+            painter.drawImage(band.topLeft(), background.picture, band);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/LogFont.h"
+#include "ui/ColourScheme.h"
 
 #include <QBrush>
 #include <QImage>
@@ -18,6 +19,9 @@ constexpr int IDD_MYDIALOG = 103;
 // that paint no background of their own), shows m_hIcon, and routes every tile's click
 // to OnCommand. Template 102 is a normal top-level window with the caption "Verstel";
 // 103 is a frameless dialog that sets its own size in OnInitDialog.
+//
+// The window and its controls are drawn in the day's colours or the night's
+// (SetColourScheme); the background of each is made when first painted and kept.
 //
 // Use: construct, fill public members, DoModal(), read the result. Controls are created
 // in the derived class's OnInitDialog, which first calls CMyDialog::OnInitDialog.
@@ -57,6 +61,11 @@ public:
     // The icon shown while the window is dragged or minimised.
     QIcon OnQueryDragIcon() const { return m_hIcon; }
 
+    // The colours of the window and of every tile and label on it, repainted with the next
+    // paint. Controls created later take it from the window.
+    void SetColourScheme(ColourScheme scheme);
+    ColourScheme GetColourScheme() const { return m_scheme; }
+
     // The template's font: what "the parent's font" is for controls created without one.
     const LogFont& DialogFont() const { return m_lfDialog; }
 
@@ -73,10 +82,16 @@ protected:
 
 private:
     LogFont m_lfDialog;
-    // m_backgroundBrush filled over the whole window: made by the first paint at each size
-    // and brush, then copied from.
-    QImage m_background;
-    QBrush m_backgroundBrush;
+    ColourScheme m_scheme = ColourScheme::Day;
+    // For each scheme, the pattern of m_brush in its colours filled over the whole window: made
+    // by the first paint in the scheme at each size and brush, then copied from.
+    struct Background
+    {
+        QImage picture;
+        QBrush brush;        // m_brush it was made from
+        QBrush schemeBrush;  // m_brush in the scheme's colours
+    };
+    Background m_backgrounds[kColourSchemes];
 };
 
 // The font of a control's parent: the template font when the parent is a CMyDialog,

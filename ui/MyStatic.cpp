@@ -44,6 +44,8 @@ bool CMyStatic::CreateLabel(const Rect& rect, COLORREF colour, int nAlign, const
     const bool created = pParent != nullptr;
     if (created) {
         setParent(pParent);
+        if (const auto* dialog = qobject_cast<const CMyDialog*>(pParent))
+            m_scheme = dialog->GetColourScheme();
         setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
         m_strText = text;
         show();
@@ -71,6 +73,14 @@ void CMyStatic::SetWindowText(const QString& text)
     update();
 }
 
+void CMyStatic::SetColourScheme(ColourScheme scheme)
+{
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    update();
+}
+
 void CMyStatic::RedrawWindow()
 {
     repaint();
@@ -94,16 +104,21 @@ void CMyStatic::DrawItem(QPainter& painter) const
     const int cx = metrics.horizontalAdvance(m_strText);
     const int cy = metrics.height();
 
-    if (m_pBrush)
-        FillRegion(painter, RoundRectRegion(0, 0, w, h, 2 * r, 2 * r), *m_pBrush);
+    if (m_pBrush) {
+        QBrush fill = *m_pBrush;
+        // A plain fill (the display's black) as a tile's face would be at night.
+        if (fill.style() == Qt::SolidPattern)
+            fill.setColor(ToQColor(SchemeFace(m_scheme, FromQColor(fill.color()))));
+        FillRegion(painter, RoundRectRegion(0, 0, w, h, 2 * r, 2 * r), fill);
+    }
     if (r != 0) {
         const QRegion outer = RoundRectRegion(0, 0, w, h, 2 * r, 2 * r);
         const QRegion inner = RoundRectRegion(r, r, w - r, h - r, r, r);
-        FillRegion(painter, outer.xored(inner), QBrush(ToQColor(m_clrFrame)));
+        FillRegion(painter, outer.xored(inner), QBrush(ToQColor(SchemeFrame(m_scheme, m_clrFrame))));
     }
     if (!m_strText.isEmpty()) {
         const QPoint topLeft = LabelTextOrigin(m_nAlign, r, w, h, cx, cy);
-        painter.setPen(ToQColor(m_clrText));
+        painter.setPen(ToQColor(SchemeLabel(m_scheme, m_clrText)));
         painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), m_strText);
     }
     painter.restore();

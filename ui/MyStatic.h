@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ColorRef.h"
 #include "platform/LogFont.h"
+#include "ui/ColourScheme.h"
 #include "ui/Rect.h"
 
 #include <QBrush>
@@ -22,7 +23,8 @@ QPoint LabelTextOrigin(int nAlign, int r, int w, int h, int cx, int cy);
 
 // A one-line label drawn entirely by itself: its window text in m_font and m_clrText,
 // over an optional fill (m_pBrush) and an optional rounded frame m_nRadius pixels wide.
-// Without a brush the parent's background shows through. It takes no input.
+// Without a brush the parent's background shows through. It takes no input. Its colours are
+// the day's; at night it is drawn in their night twins (ui/ColourScheme.h).
 class CMyStatic : public QWidget
 {
     Q_OBJECT
@@ -49,6 +51,11 @@ public:
     // Repaints the label now.
     void RedrawWindow();
 
+    // The colours it is drawn in; a change repaints it with the next paint. A label takes its
+    // parent dialog's scheme when it is created.
+    void SetColourScheme(ColourScheme scheme);
+    ColourScheme GetColourScheme() const { return m_scheme; }
+
     // Paints the label; what paintEvent does, usable on any painter for w x h.
     void DrawItem(QPainter& painter) const;
 
@@ -68,4 +75,5 @@ protected:
 
 private:
     QString m_strText;
+    ColourScheme m_scheme = ColourScheme::Day;
 };

@@ -46,7 +46,7 @@ QImage TileBackground::Face(COLORREF face)
     QImage picture(m_size, QImage::Format_RGB32);
     QPainter painter(&picture);
     FillRegion(painter, m_outside, RGB(0, 0, 0));
-    FillRegion(painter, m_shape, face);
+    FillRegion(painter, m_shape, SchemeFace(m_scheme, face));
     painter.end();
     m_made[m_next] = {face, picture};
     m_next = (m_next + 1) % std::size(m_made);
@@ -55,10 +55,10 @@ QImage TileBackground::Face(COLORREF face)
 
 void TileBackground::DrawBevel(QPainter& painter, int edge, bool bSunken) const
 {
-    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
-    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
-    const COLORREF light = GetSysColor(COLOR_3DLIGHT);
+    const COLORREF highlight = SchemeSysColor(m_scheme, COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = SchemeSysColor(m_scheme, COLOR_BTNSHADOW);
+    const COLORREF dark = SchemeSysColor(m_scheme, COLOR_3DDKSHADOW);
+    const COLORREF light = SchemeSysColor(m_scheme, COLOR_3DLIGHT);
     if (edge == 2) {
         FillRegion(painter, m_rims[2], bSunken ? dark : highlight);
         FillRegion(painter, m_rims[3], bSunken ? light : shadow);

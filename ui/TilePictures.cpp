@@ -1,5 +1,7 @@
 #include "ui/TilePictures.h"
 
+#include "platform/SysColors.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -42,6 +44,15 @@ QRect DifferingPixels(const QImage& before, const QImage& after, QPoint at)
     return QRect(QPoint(left, top) + at, QPoint(right, bottom) + at);
 }
 
+// The runs in the scheme's ink.
+std::vector<TextLine> InScheme(ColourScheme scheme, const std::vector<TextLine>& lines)
+{
+    std::vector<TextLine> inked = lines;
+    for (TextLine& line : inked)
+        line.colour = SchemeInk(scheme, line.colour);
+    return inked;
+}
+
 constexpr int Index(TileLook look)
 {
     return static_cast<int>(look);
@@ -49,8 +60,12 @@ constexpr int Index(TileLook look)
 
 }  // namespace
 
-TilePictures::Change TilePictures::Take(const std::vector<TextLine>& lines, const TileFrame& frame)
+TilePictures::Change TilePictures::Take(const std::vector<TextLine>& dayLines, const TileFrame& frame)
 {
+    std::vector<TextLine> nightLines;
+    if (m_scheme != ColourScheme::Day)
+        nightLines = InScheme(m_scheme, dayLines);
+    const std::vector<TextLine>& lines = m_scheme == ColourScheme::Day ? dayLines : nightLines;
     const bool sameFrame = frame == m_frame;
     if (sameFrame && SameLines(m_lines, lines))
         return Change::None;
@@ -123,7 +138,10 @@ QImage TilePictures::RenderAnew(TileLook look)
     const bool bSunken = look == TileLook::Pressed;
     QImage picture = m_background.Face(m_frame.faces[Index(look)]);
     QPainter painter(&picture);
-    DrawTextLines(painter, m_lines, m_layout, look == TileLook::Disabled, bSunken ? m_frame.edge : 0);
+    const EmbossColours emboss{SchemeSysColor(m_scheme, COLOR_BTNHIGHLIGHT),
+                               SchemeInk(m_scheme, SchemeSysColor(ColourScheme::Day, COLOR_BTNSHADOW))};
+    DrawTextLines(painter, m_lines, m_layout, look == TileLook::Disabled ? &emboss : nullptr,
+                  bSunken ? m_frame.edge : 0);
     m_background.DrawBevel(painter, m_frame.edge, bSunken);
     return picture;
 }
@@ -148,7 +166,7 @@ QRect TilePictures::DrawChangedText()
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(box.topLeft(), m_background.Face(m_frame.faces[Index(TileLook::Normal)]), box);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    DrawTextLines(painter, m_lines, m_layout, false, 0, box);
+    DrawTextLines(painter, m_lines, m_layout, nullptr, 0, box);
     m_background.DrawBevel(painter, m_frame.edge, false);
     painter.end();
     return DifferingPixels(before, normal, box.topLeft());

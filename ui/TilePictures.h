@@ -16,9 +16,16 @@
 // A change of text alone does not render the normal picture anew: the runs that differ are
 // drawn over it, on their background, and Render tells where its pixels changed, so that the
 // screen needs only that part copied again.
+// The pictures are in the colours of one scheme (ui/ColourScheme.h); what is taken is in the
+// day's colours.
 class TilePictures
 {
 public:
+    explicit TilePictures(ColourScheme scheme = ColourScheme::Day)
+        : m_scheme(scheme)
+        , m_background(scheme)
+    {}
+
     // What Take found different from what it took before.
     enum class Change {
         None,   // nothing: the pictures are kept
@@ -48,6 +55,7 @@ public:
     // Whether the look shows the normal picture (hover on the normal face does).
     bool ShowsNormal(TileLook look) const;
     const TileFrame& Frame() const { return m_frame; }
+    ColourScheme Scheme() const { return m_scheme; }
 
 private:
     // Lays out the text taken unless it is laid out.
@@ -57,6 +65,8 @@ private:
     // drawing only where the two can differ; returns the box around the pixels that changed.
     QRect DrawChangedText();
 
+    ColourScheme m_scheme;
+    // In the scheme's colours.
     std::vector<TextLine> m_lines;
     TileFrame m_frame;
     // Of m_lines, made by the first render after they were taken (text set several times

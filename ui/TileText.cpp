@@ -2,7 +2,6 @@
 
 #include "platform/ColorQt.h"
 #include "platform/QtFont.h"
-#include "platform/SysColors.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -123,7 +122,7 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
 }
 
 void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
-                   bool bEmbossed, int nOffset, const QRect& only)
+                   const EmbossColours* emboss, int nOffset, const QRect& only)
 {
     painter.save();
     const QPoint offset(nOffset, nOffset);
@@ -136,10 +135,10 @@ void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const 
         const TextLine& line = lines[i];
         const QPoint pos = origin + offset;
         painter.setFont(layout.lineFont[i]);
-        if (bEmbossed) {
-            painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
+        if (emboss != nullptr) {
+            painter.setPen(ToQColor(emboss->under));
             painter.drawText(pos + QPoint(1, 1), line.text);
-            painter.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
+            painter.setPen(ToQColor(emboss->text));
         } else {
             painter.setPen(ToQColor(line.colour));
         }

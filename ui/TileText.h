@@ -40,6 +40,13 @@ struct TileLayout
     int firstBase = 0;
 };
 
+// The two colours of an embossed (disabled) text.
+struct EmbossColours
+{
+    COLORREF under;  // the copy one pixel right and down
+    COLORREF text;
+};
+
 // Lays out the runs of a tile nWidth wide, centring rows on ptCenter.x (or starting them
 // at nTextX unless it is -1) and the block on ptCenter.y. A run that would take its row
 // past 0.8 x nWidth moves to a new row unless it is alone in its row.
@@ -51,12 +58,13 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
 
 // Draws the runs where the layout puts them, each on its row's baseline and after the
 // previous run of its row, moved right and down by nOffset. The fonts and widths are the
-// layout's: lines must be the ones it was made from. Embossed: a highlight copy
-// one pixel right and down under the run in the shadow colour.
+// layout's: lines must be the ones it was made from. Embossed (emboss not null): a copy in
+// emboss->under one pixel right and down under the run in emboss->text; else each run in its
+// own colour.
 // With a non-null `only`, runs whose ink box (RunInkBox) misses it are left out: for a
 // painter clipped to it, the pixels are the same as with every run drawn.
 void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
-                   bool bEmbossed, int nOffset, const QRect& only = QRect());
+                   const EmbossColours* emboss, int nOffset, const QRect& only = QRect());
 
 // Where the ink of a run of text drawn unmoved at origin (the left end of its baseline) can
 // lie: its advance across, the font's ascent and descent around the baseline, and a margin of a

@@ -61,6 +61,8 @@ bool CUniButton::CreateButton(const QString& caption, const QRegion& rgn, QWidge
 
     setParent(pParent);
     m_nID = nID;
+    if (const auto* dialog = qobject_cast<const CMyDialog*>(pParent))
+        m_scheme = dialog->GetColourScheme();
     setText(caption);
     setGeometry(box.translated(x, y));
     setMask(m_hRgn);
@@ -118,6 +120,16 @@ void CUniButton::SetFaceColours(COLORREF face)
     m_clrPressed = kTilePressed;
 }
 
+void CUniButton::SetColourScheme(ColourScheme scheme)
+{
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    // The screen shows the other scheme's picture.
+    m_bNormalOnScreen = false;
+    RedrawWindow();
+}
+
 void CUniButton::RedrawWindow()
 {
     // Scheduled, not painted here: the tiles changed by one event reach the screen together,
@@ -157,7 +169,7 @@ bool CUniButton::HoldChange()
 QRegion CUniButton::ChangedRegion()
 {
     TakeContentIfChanged();
-    if (!m_bNormalOnScreen || !m_pictures.ShowsNormal(ShownLook()) || m_pictures.Frame().size != size())
+    if (!m_bNormalOnScreen || !Pictures().ShowsNormal(ShownLook()) || Pictures().Frame().size != size())
         return m_hRgn;
     // The look is rendered now instead of in the paint, so that the paint covers no more than
     // the pixels that change.
@@ -187,9 +199,16 @@ CUniButton::Look CUniButton::ChooseLook(bool bSelected, bool bDisabled) const
 
 bool CUniButton::TakeContentIfChanged()
 {
-    if (!m_bDirty && m_pictures.Frame().size == size())
+    bool& behind = m_bBehind[SchemeIndex(m_scheme)];
+    if (!m_bDirty && !behind && Pictures().Frame().size == size())
         return false;
+    // The other scheme's pictures take what was set when the tile is next shown in it.
+    if (m_bDirty) {
+        for (bool& b : m_bBehind)
+            b = true;
+    }
     m_bDirty = false;
+    behind = false;
     TileFrame frame;
     frame.faces[static_cast<int>(Look::Normal)] = m_clrNormal;
     frame.faces[static_cast<int>(Look::Pressed)] = m_clrPressed;
@@ -200,7 +219,7 @@ bool CUniButton::TakeContentIfChanged()
     frame.shape = m_hRgn;
     frame.size = size();
     frame.centre = m_ptCenter;
-    const TilePictures::Change change = m_pictures.Take(m_lines, frame);
+    const TilePictures::Change change = Pictures().Take(m_lines, frame);
     if (change == TilePictures::Change::None)
         return false;
     // A new frame renders the normal picture anew: the screen no longer shows it. (A new text
@@ -214,7 +233,7 @@ bool CUniButton::TakeContentIfChanged()
 void CUniButton::EnsureLook(Look look)
 {
     TakeContentIfChanged();
-    const TilePictures::NormalChange change = m_pictures.Render(look);
+    const TilePictures::NormalChange change = Pictures().Render(look);
     // Until a paint of the tile copies it to the screen (see paintEvent).
     if (change.renderedAnew)
         m_bNormalOnScreen = false;
@@ -235,7 +254,7 @@ void CUniButton::DrawItem(QPainter& painter, bool bSelected, bool bDisabled)
     EnsureLook(look);
     // Unscaled, the paint's own clip already keeps to the shape (Qt clips a widget's paint to
     // its mask); a painter of another device, as in a picture of the window, is clipped.
-    PaintTilePicture(painter, m_pictures.Picture(look), m_hRgn, painter.device() != this);
+    PaintTilePicture(painter, Pictures().Picture(look), m_hRgn, painter.device() != this);
 }
 
 bool CUniButton::event(QEvent* event)
@@ -279,7 +298,7 @@ void CUniButton::paintEvent(QPaintEvent* event)
             m_rgnUnshown = m_bNormalOnScreen ? m_rgnUnshown.subtracted(event->region())
                                              : m_hRgn.subtracted(event->region());
             m_rgnAsked -= event->region();
-            m_bNormalOnScreen = m_pictures.ShowsNormal(ShownLook());
+            m_bNormalOnScreen = Pictures().ShowsNormal(ShownLook());
         }
     }
     // Content this paint took itself (set with no repaint asked for it) may lie outside what

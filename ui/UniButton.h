@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ColorRef.h"
 #include "platform/LogFont.h"
+#include "ui/ColourScheme.h"
 #include "ui/TextLine.h"
 #include "ui/TileFrame.h"
 #include "ui/TilePictures.h"
@@ -83,6 +84,11 @@ public:
 
     int GetDlgCtrlID() const { return m_nID; }
 
+    // The colours the tile is drawn in; a change repaints it whole with the next paint. A tile
+    // takes its parent dialog's scheme when it is created.
+    void SetColourScheme(ColourScheme scheme);
+    ColourScheme GetColourScheme() const { return m_scheme; }
+
     // The layout the text is rendered with, for the tile's current size and text.
     TileLayout LayOut() const;
 
@@ -93,7 +99,7 @@ public:
 
     // Takes the text and colours and renders the four looks into their pictures now.
     void RenderLooks();
-    const QImage& LookPicture(Look look) const { return m_pictures.Picture(look); }
+    const QImage& LookPicture(Look look) const { return Pictures().Picture(look); }
 
     // Renders the chosen look first if needed, then copies it clipped to the shape.
     void DrawItem(QPainter& painter, bool bSelected, bool bDisabled);
@@ -147,11 +153,18 @@ private:
     // any tile of the window presses and releases as a tap does; other fingers press nothing.
     bool TouchEvent(QTouchEvent* event);
     void TrackHover(QPoint pt);
+    TilePictures& Pictures() { return m_pictures[SchemeIndex(m_scheme)]; }
+    const TilePictures& Pictures() const { return m_pictures[SchemeIndex(m_scheme)]; }
 
     int m_nID = 0;
     // The touch point that holds this tile down, or -1.
     int m_nTouchId = -1;
-    TilePictures m_pictures;
+    ColourScheme m_scheme = ColourScheme::Day;
+    TilePictures m_pictures[kColourSchemes]
+        = {TilePictures(ColourScheme::Day), TilePictures(ColourScheme::Night)};
+    // A scheme's pictures have not taken the text and colours set last (they were taken by
+    // another scheme's).
+    bool m_bBehind[kColourSchemes] = {};
     // The last paint of the tile on screen copied the normal picture; the screen shows it as it
     // is now but in m_rgnUnshown, where the picture changed since.
     bool m_bNormalOnScreen = false;

@@ -68,13 +68,14 @@ std::vector<std::string> SampleDrive()
 }
 
 // The settings of a fresh installation, whatever the current directory's file says.
-void UseDefaultSettings(const std::string& dir)
+void UseDefaultSettings(const std::string& dir, ColourScheme scheme)
 {
     // The settings file of the temporary directory: nothing the tool does is written elsewhere.
     theApp.ResetSettings(dir);
     theApp.m_nComPort = kPort;
     theApp.m_nSpeedControl = 1;       // town, so that the speed tile shows its colour
     theApp.m_pSoundPlayer = nullptr;  // nothing is played
+    theApp.m_lookChoice = scheme == ColourScheme::Night ? LookChoice::Night : LookChoice::Day;
 }
 
 }  // namespace
@@ -90,7 +91,9 @@ bool CShots::WriteAll()
                      "verstel-shots: no %s in the current directory: the new camera dialog "
                      "shows no picture (run it in res/)\n",
                      kCameraPicture);
-    return WriteDashboard() && WriteDialogs() && WriteFullScreenPanels();
+    return WriteDashboard(ColourScheme::Day) && WriteDialogs(ColourScheme::Day)
+        && WriteDashboard(ColourScheme::Night) && WriteDialogs(ColourScheme::Night)
+        && WriteFullScreenPanels();
 }
 
 bool CShots::SaveScreen(const QString& name)
@@ -153,7 +156,7 @@ bool CShots::WriteFullScreenPanels()
 bool CShots::WriteFullScreen()
 {
     const QString prefix = QStringLiteral("fullscreen-") + m_panel + u'-';
-    return DriveDashboard(true, [&](CVerstelDlg&) {
+    return DriveDashboard(true, ColourScheme::Day, [&](CVerstelDlg&) {
         if (!SaveScreen(prefix + QStringLiteral("dashboard.png")))
             return false;
         // The dialogs the speed control's title opens, over the dashboard.
@@ -188,13 +191,22 @@ bool CShots::Save(QWidget& window, const QString& name)
     return true;
 }
 
-bool CShots::WriteDashboard()
+bool CShots::Save(QWidget& window, const char* base, ColourScheme scheme)
 {
-    return DriveDashboard(
-        false, [this](CVerstelDlg& dashboard) { return Save(dashboard, QStringLiteral("dashboard.png")); });
+    const QString suffix
+        = scheme == ColourScheme::Night ? QStringLiteral("-night.png") : QStringLiteral(".png");
+    return Save(window, QLatin1String(base) + suffix);
 }
 
-bool CShots::DriveDashboard(bool fullScreen, const std::function<bool(CVerstelDlg&)>& shoot)
+bool CShots::WriteDashboard(ColourScheme scheme)
+{
+    return DriveDashboard(false, scheme, [this, scheme](CVerstelDlg& dashboard) {
+        return Save(dashboard, "dashboard", scheme);
+    });
+}
+
+bool CShots::DriveDashboard(bool fullScreen, ColourScheme scheme,
+                            const std::function<bool(CVerstelDlg&)>& shoot)
 {
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -202,7 +214,7 @@ bool CShots::DriveDashboard(bool fullScreen, const std::function<bool(CVerstelDl
         return false;
     }
     const std::string path = dir.path().toStdString();
-    UseDefaultSettings(path);
+    UseDefaultSettings(path, scheme);
     CPtyLink pty;
     if (!pty.IsOpen() || !pty.LinkAs(path, kPort)) {
         m_error = QString::fromStdString(pty.Error());
@@ -238,37 +250,42 @@ bool CShots::DriveDashboard(bool fullScreen, const std::function<bool(CVerstelDl
     return ok;
 }
 
-bool CShots::WriteDialogs()
+bool CShots::WriteDialogs(ColourScheme scheme)
 {
     CNumPadDlg keypad;
+    keypad.SetColourScheme(scheme);
     keypad.SetTitle(Utf8ToCp1251("Разгон до, км/ч"));
     keypad.SetValue(100);
     keypad.OnInitDialog();
-    if (!Save(keypad, QStringLiteral("keypad.png")))
+    if (!Save(keypad, "keypad", scheme))
         return false;
 
     const SharedFonts fonts = MakeSharedFonts();
     CSetSpeedDlg speed(fonts);
+    speed.SetColourScheme(scheme);
     speed.m_limits = theApp.m_speedLimits;
     speed.m_limits.nSound2 = 0;
     speed.OnInitDialog();
-    if (!Save(speed, QStringLiteral("speed-settings.png")))
+    if (!Save(speed, "speed-settings", scheme))
         return false;
 
     CSetAccelDlg accel(fonts);
+    accel.SetColourScheme(scheme);
     accel.OnInitDialog();
-    if (!Save(accel, QStringLiteral("accel-settings.png")))
+    if (!Save(accel, "accel-settings", scheme))
         return false;
 
     CSetGPSDlg gps(fonts);
+    gps.SetColourScheme(scheme);
     gps.m_nPortNumber = 3;
     gps.m_dwPortSpeed = 9600;
     gps.OnInitDialog();
-    if (!Save(gps, QStringLiteral("gps-settings.png")))
+    if (!Save(gps, "gps-settings", scheme))
         return false;
 
     // Measuring: 98 s at 36 km/h since "СТАРТ".
     CSetOdomDlg odometer(fonts);
+    odometer.SetColourScheme(scheme);
     odometer.OnInitDialog();
     odometer.OnCommand(CSetOdomDlg::IDC_START);
     SystemTime t;
@@ -281,10 +298,11 @@ bool CShots::WriteDialogs()
     t.wSecond = 38;
     t.wMilliseconds = 50;
     odometer.OnFix(36.0, t);
-    if (!Save(odometer, QStringLiteral("odometer-calibration.png")))
+    if (!Save(odometer, "odometer-calibration", scheme))
         return false;
 
     CInfoAccelDlg results(fonts);
+    results.SetColourScheme(scheme);
     results.m_dTimeToSpeed = 7.36;
     results.m_dTimeToDistance = 15.04;
     results.m_nAltMin = -3;
@@ -292,19 +310,21 @@ bool CShots::WriteDialogs()
     results.m_quality = {7, 1.1, -0.82, false};
     results.m_trapSpeed = 142.46;
     results.OnInitDialog();
-    if (!Save(results, QStringLiteral("run-results.png")))
+    if (!Save(results, "run-results", scheme))
         return false;
 
     CInfoBrakeDlg braking(fonts);
+    braking.SetColourScheme(scheme);
     braking.m_dFromKmh = 100.0;
     braking.m_dSeconds = 2.87;
     braking.m_dMetres = 38.52;
     braking.m_quality = {5, 2.4, 0.31, true};
     braking.OnInitDialog();
-    if (!Save(braking, QStringLiteral("braking-results.png")))
+    if (!Save(braking, "braking-results", scheme))
         return false;
 
     CAddCamDlg camera(fonts);
+    camera.SetColourScheme(scheme);
     camera.OnInitDialog();
-    return Save(camera, QStringLiteral("new-camera.png"));
+    return Save(camera, "new-camera", scheme);
 }

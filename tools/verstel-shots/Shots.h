@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/ColourScheme.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
@@ -30,15 +32,18 @@ public:
     const QString& Error() const { return m_error; }
 
 private:
-    // Runs the dashboard through the sample drive, then calls shoot with it.
-    bool DriveDashboard(bool fullScreen, const std::function<bool(CVerstelDlg&)>& shoot);
-    bool WriteDashboard();
-    bool WriteDialogs();
+    // Runs the dashboard in the scheme through the sample drive, then calls shoot with it.
+    bool DriveDashboard(bool fullScreen, ColourScheme scheme, const std::function<bool(CVerstelDlg&)>& shoot);
+    // The pictures of the scheme: named as they are for the day, with "-night" for the night.
+    bool WriteDashboard(ColourScheme scheme);
+    bool WriteDialogs(ColourScheme scheme);
     // One run of this program per panel: Qt's scale factor is fixed when it starts.
     bool WriteFullScreenPanels();
     // In such a run: the dashboard and two dialogs over it, as the panel shows them.
     bool WriteFullScreen();
     bool Save(QWidget& window, const QString& name);
+    // Save of a picture of the scheme, named "<base>.png" or "<base>-night.png".
+    bool Save(QWidget& window, const char* base, ColourScheme scheme);
     // The whole screen with every window on it.
     bool SaveScreen(const QString& name);
 

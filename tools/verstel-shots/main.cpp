@@ -20,6 +20,8 @@ int main(int argc, char** argv)
         "  new-camera.png            the new camera dialog with Image00151.png of the\n"
         "                            current directory (nothing drawn if it is missing:\n"
         "                            run it in res/)\n"
+        "  dashboard-night.png, keypad-night.png, ... new-camera-night.png: the same\n"
+        "                            in the night's colours (verstel --colours night)\n"
         "  fullscreen-800x480-dashboard.png, fullscreen-800x480-keypad.png,\n"
         "  fullscreen-800x480-speed-settings.png and the same for 1024x600: the whole\n"
         "                            screen of such a panel under verstel --fullscreen, the\n"
