@@ -13,6 +13,7 @@
 #   stops that for one frame, and cage renders that frame with only the damage since its last
 #   rendered one, which holds none of the client: grim gets the black background. A turned
 #   output never takes the client's (unturned) buffer directly, so every frame is composed.
+#   The kiosk unit's command line (packaging/verstel-kiosk@.service) is run under cage as well.
 # - weston with kiosk-shell at 800 x 480 and 1024 x 600: --fullscreen as above at the output's
 #   size on the headless backend; weston offers no idle inhibitor, and verstel says so in one
 #   line. weston 10's kiosk-shell shows a window only once it can give it a seat's focus, and
@@ -159,6 +160,25 @@ run WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_P
     grim '$work/cage-full.png'; wait" \
   > "$work/cage-turned.log" 2>&1 || { cat "$work/cage-turned.log"; fail "cage -r -r with verstel --fullscreen failed"; }
 check_full_picture "$work/cage-full.png" 1280x720
+
+echo "== the kiosk unit's command under cage"
+# ExecStart and Environment of packaging/verstel-kiosk@.service as they are, with the built
+# verstel-session (it runs this build's verstel) and --quit-after 4 added: the dashboard full
+# screen with the inhibitor, in the user's ~/.config/verstel.
+unit=$root/packaging/verstel-kiosk@.service
+session=$work/verstel-session
+sed "s|^exec .*/verstel\"|exec \"$verstel\"|" "$build/packaging/verstel-session" > "$session"
+chmod 0755 "$session"
+grep -q "^exec \"$verstel\"" "$session" || fail "$build/packaging/verstel-session: no exec line of verstel"
+read -r -a unit_command <<< "$(sed -n 's/^ExecStart=//p' "$unit")"
+read -r -a unit_environment <<< "$(sed -n 's/^Environment=//p' "$unit")"
+[ ${#unit_command[@]} -gt 0 ] || fail "$unit: no ExecStart"
+unit_command=("${unit_command[@]/#\/usr\/bin\/verstel-session/$session}")
+run "${unit_environment[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WAYLAND_DEBUG=client \
+  timeout 60 "${unit_command[@]}" --quit-after 4 > "$work/unit.log" 2>&1 ||
+  { tail "$work/unit.log"; fail "the kiosk unit's command failed"; }
+check_fullscreen_protocol "$work/unit.log" 1280x720 offered
+[ -d "$work/.config/verstel" ] || fail "the kiosk unit's command made no ~/.config/verstel"
 
 # Starts weston on the socket named first with the arguments after it, in the environment
 # weston_env adds; its pid in weston_pid.
