@@ -180,15 +180,30 @@ run "${unit_environment[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR
 check_fullscreen_protocol "$work/unit.log" 1280x720 offered
 [ -d "$work/.config/verstel" ] || fail "the kiosk unit's command made no ~/.config/verstel"
 
+# Runs a command in the background as run does, and sets started_pid to the command's own pid
+# (written to the file named first): runuser passes no SIGTERM on to it. job_pid is the job's.
+run_background() {
+  local pid_file=$1
+  shift
+  run sh -c 'echo $$ > "$0"; exec "$@"' "$pid_file" "$@" &
+  job_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$pid_file" ] && break
+    sleep 0.1
+  done
+  started_pid=$(cat "$pid_file")
+  pids+=("$started_pid")
+}
+
 # Starts weston on the socket named first with the arguments after it, in the environment
-# weston_env adds; its pid in weston_pid.
+# weston_env adds.
 weston_env=()
 start_weston() {
   local socket=$1
   shift
-  run "${weston_env[@]}" timeout 60 weston --shell=kiosk-shell.so --use-pixman --socket="$socket" "$@" > "$work/$socket.log" 2>&1 &
-  weston_pid=$!
-  pids+=("$weston_pid")
+  run_background "$work/$socket.pid" env "${weston_env[@]}" timeout 60 weston --shell=kiosk-shell.so --use-pixman \
+    --socket="$socket" "$@" > "$work/$socket.log" 2>&1
+  weston_pid=$started_pid weston_job=$job_pid
   for _ in $(seq 100); do
     [ -S "$runtime/$socket" ] && return
     sleep 0.1
@@ -198,12 +213,12 @@ start_weston() {
 }
 stop_weston() {
   kill "$weston_pid"
-  wait "$weston_pid" 2> /dev/null || true
+  wait "$weston_job" 2> /dev/null || true
 }
 
 # Xvfb for weston's X11 backend, on the first free display (-displayfd).
-run Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$work/xvfb-display" > "$work/xvfb.log" 2>&1 < /dev/null &
-pids+=($!)
+run_background "$work/xvfb.pid" Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$work/xvfb-display" \
+  > "$work/xvfb.log" 2>&1 < /dev/null
 for _ in $(seq 100); do
   [ -s "$work/xvfb-display" ] && break
   sleep 0.1
