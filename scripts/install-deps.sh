@@ -35,7 +35,7 @@ test_packages=(
   xvfb x11-utils xdotool             # tests on a real X server: Xvfb, xev as another program, taps; bench/xvfb-cpu.sh
   alsa-utils                         # aplay and amixer, to try the sound device by hand
   clang-format                       # the format check of the test command (scripts/check-format.sh)
-  cage xwayland weston grim          # Wayland tests: kiosk compositors with headless outputs (cage needs Xwayland); cage's pictures
+  cage xwayland weston grim          # Wayland tests: kiosk compositors with headless outputs (cage needs Xwayland); cage's pictures (weston's come from its X11 backend in Xvfb)
 )
 # The arm64 cross build and its smoke test, on top of all those.
 arm64_packages=(

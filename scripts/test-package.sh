@@ -139,6 +139,22 @@ else
   XDG_RUNTIME_DIR=$work/runtime systemd-analyze --user verify "$work/verstel.service"
 fi
 
+echo "== the kiosk unit (an example of the package)"
+# A system unit: checked by this machine's systemd as an instance for a user. verify only warns
+# on a bad setting (its status stays 0), so any line it prints fails the test; it needs the
+# command (cage) installed here.
+units=$work/units
+mkdir "$units"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/verstel/examples/verstel-kiosk@.service > "$units/verstel-kiosk@.service"
+if command -v cage > /dev/null; then
+  systemd-analyze verify "$units/verstel-kiosk@driver.service" > "$work/kiosk-verify.log" 2>&1 ||
+    { cat "$work/kiosk-verify.log"; fail "systemd-analyze verify rejects the kiosk unit"; }
+  [ ! -s "$work/kiosk-verify.log" ] || { cat "$work/kiosk-verify.log"; fail "systemd-analyze verify warns about the kiosk unit"; }
+  echo "verified"
+else
+  echo "not verified: cage is not installed here (scripts/install-deps.sh)"
+fi
+
 echo "== verstel --version"
 shown=$(in_root "$prefix/bin/verstel" --version)
 echo "$shown"

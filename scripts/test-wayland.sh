@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
-# verstel as a native Wayland client (Qt's wayland platform) under two kiosk compositors with
-# headless outputs, run as an unprivileged user (cage refuses root):
+# verstel as a native Wayland client (Qt's wayland platform) under two kiosk compositors, run as
+# an unprivileged user (cage refuses root). The pictures are the compositors' own captures of
+# their outputs, compared with the offscreen dashboard:
 #
-# - cage (its fixed 1280 x 720 output; WLR_BACKENDS=headless, WLR_LIBINPUT_NO_DEVICES=1,
-#   WLR_RENDERER=pixman): the window as grim pictures the output must be the whole dashboard
-#   at the output's top-left corner, equal to the offscreen dashboard (no title bar drawn);
-#   --fullscreen must ask for the full-screen state, get a 1280 x 720 configure from cage and
-#   attach 1280 x 720 buffers, and its picture must equal the offscreen full-screen dashboard
-#   of a 1280 x 720 panel; the idle inhibitor is made on the dashboard's surface and destroyed.
+# - cage (its fixed 1280 x 720 headless output; WLR_BACKENDS=headless, WLR_LIBINPUT_NO_DEVICES=1,
+#   WLR_RENDERER=pixman), pictures by grim: the window must be the whole dashboard at the
+#   output's top-left corner (no title bar drawn). --fullscreen must ask for the full-screen
+#   state, get a 1280 x 720 configure from cage and attach 1280 x 720 buffers; the idle
+#   inhibitor is made on the dashboard's surface and destroyed. The picture of --fullscreen is
+#   taken on cage's output turned 180 degrees (cage -r -r), and grim turns it back: on an
+#   unturned output cage 0.1.4 scans a full-screen client's buffer out directly, grim's capture
+#   stops that for one frame, and cage renders that frame with only the damage since its last
+#   rendered one, which holds none of the client: grim gets the black background. A turned
+#   output never takes the client's (unturned) buffer directly, so every frame is composed.
+#   The kiosk unit's command line (packaging/verstel-kiosk@.service) is run under cage as well.
 # - weston with kiosk-shell at 800 x 480 and 1024 x 600: --fullscreen as above at the output's
-#   size; weston offers no idle inhibitor, and verstel says so in one line.
-#
-# The protocol is read from the client's WAYLAND_DEBUG log. Pictures of a full-screen client
-# come from the client (verstel --screenshot grabs the dashboard when it closes): neither
-# compositor's own capture shows a full-screen shm client here (cage scans its buffer out
-# directly and grim gets black; weston's headless screenshooter gives black for every client).
+#   size on the headless backend; weston offers no idle inhibitor, and verstel says so in one
+#   line. weston 10's kiosk-shell shows a window only once it can give it a seat's focus, and
+#   the headless backend has no seat: nothing but the black background is ever on its output.
+#   The picture is taken on weston's X11 backend in Xvfb instead (a seat with a pointer), with
+#   --debug and weston-screenshooter.
 #
 #   ./scripts/test-wayland.sh [BUILD_DIR]    (default build/, with the tests built)
 # As root the compositors run as the user verstel-test, made if missing (useradd --system).
-# Exit status 77 (skipped) when cage, weston, grim or Qt's Wayland platform is missing.
+# Exit status 77 (skipped) when cage, weston, grim, Xvfb or Qt's Wayland platform is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build}")
@@ -36,7 +41,7 @@ skip() {
 for tool in "$verstel" "$diff_tool"; do
   [ -x "$tool" ] || fail "$tool is missing: build $build with -DVERSTEL_BUILD_TESTS=ON"
 done
-for program in cage weston grim; do
+for program in cage weston weston-screenshooter grim Xvfb; do
   command -v $program > /dev/null || skip "$program is not installed (scripts/install-deps.sh)"
 done
 ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so > /dev/null 2>&1 ||
@@ -128,37 +133,128 @@ echo -n "window at the output's corner against the offscreen dashboard: "
 "$diff_tool" --at 0,0 "$work/cage-window.png" "$work/window-offscreen.png" 3000 ||
   fail "the window under cage is not the whole dashboard at 0,0 (a title bar, or cut)"
 
+# The compositors' pictures of --fullscreen against the offscreen full-screen dashboard: at most
+# 1 % of the output's pixels may differ. A picture may be of a frame before the offscreen one
+# (the status and speed texts, about 1,500 pixels at factor 1, times the factor squared), and
+# weston's holds the pointer (24 x 24). An unscaled dashboard, one scaled for another size or
+# moved by a pixel differs in far more.
+check_full_picture() {
+  local picture=$1 size=$2
+  local w=${size%x*} h=${size#*x}
+  echo -n "full-screen picture against the offscreen dashboard: "
+  "$diff_tool" "$work/full-offscreen-$size.png" "$picture" $((w * h / 100)) ||
+    fail "$picture: verstel --fullscreen on the $size output is not the dashboard scaled as off screen"
+}
+
 echo "== cage: --fullscreen on its 1280 x 720 output"
 offscreen "$work/full-offscreen-1280x720.png" 1280x720
 run WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland \
   timeout 60 cage -- sh -c "cd '$config' && WAYLAND_DEBUG=client '$verstel' ${no_receiver[*]} --fullscreen \
-    --screenshot '$work/cage-full.png' --quit-after 5 2> '$work/cage-full-client.log'" \
+    --quit-after 4 2> '$work/cage-full-client.log'" \
   > "$work/cage-full.log" 2>&1 || { cat "$work/cage-full.log"; tail "$work/cage-full-client.log"; fail "cage with verstel --fullscreen failed"; }
 check_fullscreen_protocol "$work/cage-full-client.log" 1280x720 offered
-echo -n "full-screen dashboard against the offscreen one: "
-"$diff_tool" "$work/full-offscreen-1280x720.png" "$work/cage-full.png" || fail "verstel --fullscreen under cage is not scaled as off screen"
 
-for size in 800x480 1024x600; do
-  echo "== weston kiosk-shell $size: --fullscreen"
-  offscreen "$work/full-offscreen-$size.png" "$size"
-  socket=verstel-test-$size
-  run timeout 60 weston --backend=headless-backend.so --shell=kiosk-shell.so --width="${size%x*}" \
-    --height="${size#*x}" --use-pixman --socket="$socket" > "$work/weston-$size.log" 2>&1 &
-  weston_pid=$!
-  pids+=("$weston_pid")
+echo "== cage: --fullscreen on its output turned 180 degrees, pictured by grim"
+run WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland \
+  timeout 60 cage -r -r -- sh -c "cd '$config' && '$verstel' ${no_receiver[*]} --fullscreen --quit-after 8 & sleep 5; \
+    grim '$work/cage-full.png'; wait" \
+  > "$work/cage-turned.log" 2>&1 || { cat "$work/cage-turned.log"; fail "cage -r -r with verstel --fullscreen failed"; }
+check_full_picture "$work/cage-full.png" 1280x720
+
+echo "== the kiosk unit's command under cage"
+# ExecStart and Environment of packaging/verstel-kiosk@.service as they are, with the built
+# verstel-session (it runs this build's verstel) and --quit-after 4 added: the dashboard full
+# screen with the inhibitor, in the user's ~/.config/verstel.
+unit=$root/packaging/verstel-kiosk@.service
+session=$work/verstel-session
+sed "s|^exec .*/verstel\"|exec \"$verstel\"|" "$build/packaging/verstel-session" > "$session"
+chmod 0755 "$session"
+grep -q "^exec \"$verstel\"" "$session" || fail "$build/packaging/verstel-session: no exec line of verstel"
+read -r -a unit_command <<< "$(sed -n 's/^ExecStart=//p' "$unit")"
+read -r -a unit_environment <<< "$(sed -n 's/^Environment=//p' "$unit")"
+[ ${#unit_command[@]} -gt 0 ] || fail "$unit: no ExecStart"
+unit_command=("${unit_command[@]/#\/usr\/bin\/verstel-session/$session}")
+run "${unit_environment[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WAYLAND_DEBUG=client \
+  timeout 60 "${unit_command[@]}" --quit-after 4 > "$work/unit.log" 2>&1 ||
+  { tail "$work/unit.log"; fail "the kiosk unit's command failed"; }
+check_fullscreen_protocol "$work/unit.log" 1280x720 offered
+[ -d "$work/.config/verstel" ] || fail "the kiosk unit's command made no ~/.config/verstel"
+
+# Runs a command in the background as run does, and sets started_pid to the command's own pid
+# (written to the file named first): runuser passes no SIGTERM on to it. job_pid is the job's.
+run_background() {
+  local pid_file=$1
+  shift
+  run sh -c 'echo $$ > "$0"; exec "$@"' "$pid_file" "$@" &
+  job_pid=$!
   for _ in $(seq 100); do
-    [ -S "$runtime/$socket" ] && break
+    [ -s "$pid_file" ] && break
     sleep 0.1
   done
-  [ -S "$runtime/$socket" ] || { cat "$work/weston-$size.log"; fail "weston did not start"; }
-  (cd "$config" && run WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
-    "${no_receiver[@]}" --fullscreen --screenshot "$work/weston-full-$size.png" --quit-after 4 \
-    2> "$work/weston-client-$size.log") || { tail "$work/weston-client-$size.log"; fail "verstel under weston failed"; }
+  started_pid=$(cat "$pid_file")
+  pids+=("$started_pid")
+}
+
+# Starts weston on the socket named first with the arguments after it, in the environment
+# weston_env adds.
+weston_env=()
+start_weston() {
+  local socket=$1
+  shift
+  run_background "$work/$socket.pid" env "${weston_env[@]}" timeout 60 weston --shell=kiosk-shell.so --use-pixman \
+    --socket="$socket" "$@" > "$work/$socket.log" 2>&1
+  weston_pid=$started_pid weston_job=$job_pid
+  for _ in $(seq 100); do
+    [ -S "$runtime/$socket" ] && return
+    sleep 0.1
+  done
+  cat "$work/$socket.log"
+  fail "weston did not start"
+}
+stop_weston() {
   kill "$weston_pid"
-  wait "$weston_pid" 2> /dev/null || true
+  wait "$weston_job" 2> /dev/null || true
+}
+
+# Xvfb for weston's X11 backend, on the first free display (-displayfd).
+run_background "$work/xvfb.pid" Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$work/xvfb-display" \
+  > "$work/xvfb.log" 2>&1 < /dev/null
+for _ in $(seq 100); do
+  [ -s "$work/xvfb-display" ] && break
+  sleep 0.1
+done
+display=:$(cat "$work/xvfb-display")
+[ "$display" != : ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+
+for size in 800x480 1024x600; do
+  w=${size%x*} h=${size#*x}
+  offscreen "$work/full-offscreen-$size.png" "$size"
+  echo "== weston kiosk-shell $size, headless: --fullscreen"
+  weston_env=()
+  start_weston "verstel-test-$size" --backend=headless-backend.so --width="$w" --height="$h"
+  (cd "$config" && run WAYLAND_DISPLAY="verstel-test-$size" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
+    "${no_receiver[@]}" --fullscreen --quit-after 3 2> "$work/weston-client-$size.log") ||
+    { tail "$work/weston-client-$size.log"; fail "verstel under weston failed"; }
+  stop_weston
   check_fullscreen_protocol "$work/weston-client-$size.log" "$size" none
-  echo -n "full-screen dashboard against the offscreen one: "
-  "$diff_tool" "$work/full-offscreen-$size.png" "$work/weston-full-$size.png" ||
-    fail "verstel --fullscreen under weston at $size is not scaled as off screen"
+
+  echo "== weston kiosk-shell $size, X11 backend: --fullscreen pictured by weston-screenshooter"
+  weston_env=(DISPLAY="$display")
+  start_weston "verstel-x11-$size" --backend=x11-backend.so --width="$w" --height="$h" --debug
+  (cd "$config" && run WAYLAND_DISPLAY="verstel-x11-$size" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
+    "${no_receiver[@]}" --fullscreen --quit-after 7 2> "$work/weston-x11-client-$size.log") &
+  client_pid=$!
+  shots=$work/shots-$size
+  mkdir "$shots"
+  [ ${#as_user[@]} -eq 0 ] || chown "$user" "$shots"
+  sleep 5
+  (cd "$shots" && run WAYLAND_DISPLAY="verstel-x11-$size" weston-screenshooter) ||
+    { cat "$work/verstel-x11-$size.log"; fail "weston-screenshooter failed"; }
+  wait "$client_pid" || { tail "$work/weston-x11-client-$size.log"; fail "verstel under weston's X11 backend failed"; }
+  stop_weston
+  check_fullscreen_protocol "$work/weston-x11-client-$size.log" "$size" none
+  pictures=("$shots"/*.png)
+  [ -f "${pictures[0]}" ] || fail "weston-screenshooter wrote no picture"
+  check_full_picture "${pictures[0]}" "$size"
 done
 echo "== Wayland tests passed"
