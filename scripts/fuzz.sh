@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang and runs them one after another, each for a
-# bounded time, with the committed seeds of fuzz/corpus/<target>/ and the target's
-# dictionary in fuzz/dict/. What a run adds to the corpus goes to the work directory, never into
-# the source tree; a finding (an input that breaks a rule, crashes or hangs) goes to
-# WORK/findings/<target>/ and makes the exit code 1.
+# Builds the libFuzzer targets of fuzz/ with clang and runs them, as many at once as the machine
+# has cores (each fuzzer takes one), each for a bounded time, with the committed seeds of
+# fuzz/corpus/<target>/ and the target's dictionary in fuzz/dict/. What a run adds to the corpus
+# goes to the work directory, never into the source tree; a finding (an input that breaks a rule,
+# crashes or hangs) goes to WORK/findings/<target>/ and makes the exit code 1.
 #
 #   scripts/fuzz.sh [--time SECONDS] [--work DIR] [--build DIR] [TARGET...]   long runs
 #   scripts/fuzz.sh --ci                                                       CI: 30 s each
@@ -106,29 +106,41 @@ else
   build_targets "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 
+# One fuzzer a core at a time: each runs on one thread, and its time is wall time.
+fuzz_one() {
+  local name=$1 dict=$2
+  local corpus=$work/corpus/$name findings=$work/findings/$name run=$work/run/$name
+  mkdir -p "$corpus" "$findings" "$run"
+  # The working directory holds no Verstel.ini: the trip replay takes the default settings.
+  local rc=0
+  (cd "$run" && "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -dict="$root/fuzz/dict/$dict" -artifact_prefix="$findings/" \
+    "$corpus" "$root/fuzz/corpus/$name") > "$work/$name.log" 2>&1 || rc=$?
+  echo "$rc" > "$work/$name.rc"
+}
+at_once=$(nproc)
+names=()
+while IFS='|' read -r name dict aims; do
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n || true; done
+  echo "== $name: $seconds s"
+  names+=("$name")
+  fuzz_one "$name" "$dict" &
+done < <(list_targets "$build")
+wait
+
 found=()
 summary=()
-while IFS='|' read -r name dict aims; do
-  corpus=$work/corpus/$name
-  findings=$work/findings/$name
-  mkdir -p "$corpus" "$findings" "$work/run"
+for name in "${names[@]}"; do
   log=$work/$name.log
-  echo "== $name: $seconds s"
-  # The working directory holds no Verstel.ini: the trip replay takes the default settings.
-  set +e
-  (cd "$work/run" && "$build/bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -dict="$root/fuzz/dict/$dict" -artifact_prefix="$findings/" \
-    "$corpus" "$root/fuzz/corpus/$name") >"$log" 2>&1
-  rc=$?
-  set -e
+  rc=$(cat "$work/$name.rc")
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  if [ $rc -ne 0 ]; then
+  if [ "$rc" -ne 0 ]; then
     found+=("$name")
     tail -n 40 "$log"
-    echo "== $name: FINDING after ${runs:-?} inputs (exit $rc): $(ls "$findings" | tr '\n' ' ')"
+    echo "== $name: FINDING after ${runs:-?} inputs (exit $rc): $(ls "$work/findings/$name" | tr '\n' ' ')"
   fi
-  summary+=("$(printf '%-22s %12s inputs  %s' "$name" "${runs:-?}" "$([ $rc -eq 0 ] && echo 'no finding' || echo FINDING)")")
-done < <(list_targets "$build")
+  summary+=("$(printf '%-22s %12s inputs  %s' "$name" "${runs:-?}" "$([ "$rc" -eq 0 ] && echo 'no finding' || echo FINDING)")")
+done
 
 echo "== fuzzing: $seconds s per target, corpora in $work/corpus"
 printf '%s\n' "${summary[@]}"

@@ -35,8 +35,12 @@ stage "the Debian package"
 stage "the arm64 package (cross build, qemu-aarch64-static)"
 ./scripts/test-arm64.sh build
 
+# The sanitizer builds keep line tables only (-g1): their reports name files and lines, and the
+# builds take less time than with full debug information.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+
 stage "AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=address,undefined \
+cmake -S . -B build-asan "${sanitizer_flags[@]}" -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=address,undefined \
   -DVERSTEL_BUILD_TESTS=ON -DVERSTEL_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
@@ -46,7 +50,7 @@ stage "fuzzing: every target for 30 s, failing on any finding"
 ./scripts/fuzz.sh --ci
 
 stage "ThreadSanitizer (GPS link, dashboard, sound)"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=thread \
+cmake -S . -B build-tsan "${sanitizer_flags[@]}" -DVERSTEL_WERROR=ON -DVERSTEL_SANITIZE=thread \
   -DVERSTEL_BUILD_TESTS=ON -DVERSTEL_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target thread_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
