@@ -8,7 +8,8 @@
 // True when Qt draws through its Wayland platform.
 bool OnWayland();
 
-// Sets Qt's scale factor in the running application to FullScreenFactor for the primary
-// screen's size (the output's mode, which Qt learns from the compositor before the first
-// window), multiplying any QT_SCALE_FACTOR the user set. Call before any window exists.
+// Sets Qt's scale factor in the running application to FullScreenFactor for the size the
+// compositor gives a full-screen window on the primary screen (FullScreenProbe.h; the output's
+// size when it gives none), multiplying any QT_SCALE_FACTOR the user set. Call before any
+// window exists.
 void ScaleForWaylandFullScreen();

@@ -103,9 +103,10 @@ check_fullscreen_protocol() {
   grep -Eq "xdg_toplevel@[0-9]+\.configure\($w, $h, " "$log" || fail "$log: no $w x $h configure"
   grep -Eq -- "-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@[0-9]+, 0, $w, $h, " "$log" ||
     fail "$log: no $w x $h buffer"
-  # The dashboard's own surface: the one given its xdg_surface.
+  # The dashboard's own surface: the one given the last xdg_surface (before it, --fullscreen
+  # shows a small window only to learn the full-screen size, and destroys it).
   local surface
-  surface=$(sed -n 's/.*-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@[0-9]*, \(wl_surface@[0-9]*\)).*/\1/p' "$log" | head -1)
+  surface=$(sed -n 's/.*-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@[0-9]*, \(wl_surface@[0-9]*\)).*/\1/p' "$log" | tail -1)
   [ -n "$surface" ] || fail "$log: no xdg_surface"
   if [ "$inhibitor" = offered ]; then
     local made
@@ -160,6 +161,18 @@ run WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_P
     grim '$work/cage-full.png'; wait" \
   > "$work/cage-turned.log" 2>&1 || { cat "$work/cage-turned.log"; fail "cage -r -r with verstel --fullscreen failed"; }
 check_full_picture "$work/cage-full.png" 1280x720
+
+echo "== cage: --fullscreen over two outputs of 1280 x 720 side by side"
+# cage spans a full-screen window over all its outputs (-m extend) and gives its size only once
+# the window has shown a first picture: the dashboard is scaled for 2560 x 720, not for the
+# first output.
+offscreen "$work/full-offscreen-2560x720.png" 2560x720
+run WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman QT_QPA_PLATFORM=wayland \
+  timeout 60 cage -r -r -- sh -c "cd '$config' && WAYLAND_DEBUG=client '$verstel' ${no_receiver[*]} --fullscreen \
+    --quit-after 8 2> '$work/cage-two-client.log' & sleep 5; grim '$work/cage-two.png'; wait" \
+  > "$work/cage-two.log" 2>&1 || { cat "$work/cage-two.log"; tail "$work/cage-two-client.log"; fail "cage with two outputs failed"; }
+check_fullscreen_protocol "$work/cage-two-client.log" 2560x720 offered
+check_full_picture "$work/cage-two.png" 2560x720
 
 echo "== the kiosk unit's command under cage"
 # ExecStart and Environment of packaging/verstel-kiosk@.service as they are, with the built
