@@ -13,13 +13,17 @@
 #   stops that for one frame, and cage renders that frame with only the damage since its last
 #   rendered one, which holds none of the client: grim gets the black background. A turned
 #   output never takes the client's (unturned) buffer directly, so every frame is composed.
-#   The kiosk unit's command line (packaging/verstel-kiosk@.service) is run under cage as well.
+#   With two outputs (WLR_HEADLESS_OUTPUTS=2) cage spans the window over both: the dashboard
+#   must be scaled for 2560 x 720. The kiosk unit's command line
+#   (packaging/verstel-kiosk@.service) is run under cage as well.
 # - weston with kiosk-shell at 800 x 480 and 1024 x 600: --fullscreen as above at the output's
 #   size on the headless backend; weston offers no idle inhibitor, and verstel says so in one
 #   line. weston 10's kiosk-shell shows a window only once it can give it a seat's focus, and
 #   the headless backend has no seat: nothing but the black background is ever on its output.
 #   The picture is taken on weston's X11 backend in Xvfb instead (a seat with a pointer), with
 #   --debug and weston-screenshooter.
+# - weston's desktop-shell (a desktop with its panel) at 1024 x 600 on the X11 backend: the
+#   full-screen dashboard covers the panel, pictured as above.
 #
 #   ./scripts/test-wayland.sh [BUILD_DIR]    (default build/, with the tests built)
 # As root the compositors run as the user verstel-test, made if missing (useradd --system).
@@ -209,12 +213,13 @@ run_background() {
 }
 
 # Starts weston on the socket named first with the arguments after it, in the environment
-# weston_env adds.
+# weston_env adds, with the shell weston_shell.
 weston_env=()
+weston_shell=kiosk-shell.so
 start_weston() {
   local socket=$1
   shift
-  run_background "$work/$socket.pid" env "${weston_env[@]}" timeout 60 weston --shell=kiosk-shell.so --use-pixman \
+  run_background "$work/$socket.pid" env "${weston_env[@]}" timeout 60 weston --shell="$weston_shell" --use-pixman \
     --socket="$socket" "$@" > "$work/$socket.log" 2>&1
   weston_pid=$started_pid weston_job=$job_pid
   for _ in $(seq 100); do
@@ -270,4 +275,26 @@ for size in 800x480 1024x600; do
   [ -f "${pictures[0]}" ] || fail "weston-screenshooter wrote no picture"
   check_full_picture "${pictures[0]}" "$size"
 done
+
+# A desktop compositor: weston's desktop-shell with its panel, on the X11 backend.
+size=1024x600
+echo "== weston desktop-shell $size, X11 backend: --fullscreen over its panel"
+weston_env=(DISPLAY="$display")
+weston_shell=desktop-shell.so
+start_weston "verstel-desktop" --backend=x11-backend.so --width=1024 --height=600 --debug
+(cd "$config" && run WAYLAND_DISPLAY="verstel-desktop" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
+  "${no_receiver[@]}" --fullscreen --quit-after 7 2> "$work/weston-desktop-client.log") &
+client_pid=$!
+shots=$work/shots-desktop
+mkdir "$shots"
+[ ${#as_user[@]} -eq 0 ] || chown "$user" "$shots"
+sleep 5
+(cd "$shots" && run WAYLAND_DISPLAY="verstel-desktop" weston-screenshooter) ||
+  { cat "$work/verstel-desktop.log"; fail "weston-screenshooter failed"; }
+wait "$client_pid" || { tail "$work/weston-desktop-client.log"; fail "verstel under weston's desktop-shell failed"; }
+stop_weston
+check_fullscreen_protocol "$work/weston-desktop-client.log" "$size" none
+pictures=("$shots"/*.png)
+[ -f "${pictures[0]}" ] || fail "weston-screenshooter wrote no picture"
+check_full_picture "${pictures[0]}" "$size"
 echo "== Wayland tests passed"
