@@ -4,10 +4,8 @@
 #include "dialogs/RunQualityLine.h"
 #include "ui/NumberText.h"
 
-#include <QTimerEvent>
-
 CInfoAccelDlg::CInfoAccelDlg(const SharedFonts& fonts)
-    : CMyDialog(IDD_MYDIALOG)
+    : CSelfClosingDlg(IDD_MYDIALOG)
     , m_fonts(fonts)
 {}
 
@@ -37,37 +35,6 @@ bool CInfoAccelDlg::OnInitDialog()
     ShowText(m_stDistanceValue, FormatNumber("%.1f", m_dTimeToDistance));
     ShowText(m_stAltValue, FormatNumber("%d / %d", m_nAltMin, m_nAltMax));
     ShowRunQuality(m_stQuality, m_quality, m_trapSpeed);
-    if (m_onOpen)
-        m_onOpen();
-    // A negative time cannot be a timer period: the dialog then waits for "Закрыть".
-    if (m_nAutoCloseTime >= 0)
-        m_nTimerId = startTimer(m_nAutoCloseTime);
+    StartClosing();
     return true;
-}
-
-void CInfoAccelDlg::timerEvent(QTimerEvent* event)
-{
-    if (m_nTimerId != 0 && event->timerId() == m_nTimerId)
-        OnCancel();
-    CMyDialog::timerEvent(event);
-}
-
-void CInfoAccelDlg::OnCancel()
-{
-    // However the dialog ends, its timer must not fire afterwards.
-    StopCloseTimer();
-    CMyDialog::OnCancel();
-}
-
-void CInfoAccelDlg::OnClose()
-{
-    OnCancel();
-}
-
-void CInfoAccelDlg::StopCloseTimer()
-{
-    if (m_nTimerId == 0)
-        return;
-    killTimer(m_nTimerId);
-    m_nTimerId = 0;
 }

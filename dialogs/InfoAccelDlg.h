@@ -1,11 +1,10 @@
 #pragma once
+#include "dialogs/SelfClosingDlg.h"
 #include "platform/SharedFonts.h"
 #include "trip/RunQuality.h"
-#include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
 
-#include <functional>
 #include <optional>
 
 // The results of a finished acceleration run: time to the target speed, time over the
@@ -14,7 +13,7 @@
 // dashboard greets the driver with a sound there) and closes itself after
 // m_nAutoCloseTime ms, or earlier on "Закрыть" or a close request. It always ends with
 // IDCANCEL.
-class CInfoAccelDlg : public CMyDialog
+class CInfoAccelDlg : public CSelfClosingDlg
 {
     Q_OBJECT
 
@@ -23,8 +22,6 @@ public:
     ~CInfoAccelDlg() override;
 
     bool OnInitDialog() override;
-    void OnCancel() override;
-    void OnClose() override;
 
     double m_dTimeToSpeed = 0.0;     // s
     double m_dTimeToDistance = 0.0;  // s
@@ -32,9 +29,6 @@ public:
     int m_nAltMax = 0;
     RunQualityFigures m_quality;
     std::optional<double> m_trapSpeed;  // km/h
-    int m_nAutoCloseTime = 3000;        // ms
-    // Called once the controls exist, before the close timer starts; may be empty.
-    std::function<void()> m_onOpen;
 
     SharedFonts m_fonts;
     CUniButton m_btnClose;
@@ -46,11 +40,4 @@ public:
     CMyStatic m_stAltName;
     CMyStatic m_stAltValue;
     CMyStatic m_stQuality;
-    int m_nTimerId = 0;  // the auto-close timer; 0 when not running
-
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
-private:
-    void StopCloseTimer();
 };

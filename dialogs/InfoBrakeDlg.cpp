@@ -4,10 +4,8 @@
 #include "dialogs/RunQualityLine.h"
 #include "ui/NumberText.h"
 
-#include <QTimerEvent>
-
 CInfoBrakeDlg::CInfoBrakeDlg(const SharedFonts& fonts)
-    : CMyDialog(IDD_MYDIALOG)
+    : CSelfClosingDlg(IDD_MYDIALOG)
     , m_fonts(fonts)
 {}
 
@@ -37,37 +35,6 @@ bool CInfoBrakeDlg::OnInitDialog()
     ShowText(m_stTimeValue, FormatNumber("%.2f", m_dSeconds));
     ShowText(m_stDistanceValue, FormatNumber("%.1f", m_dMetres));
     ShowRunQuality(m_stQuality, m_quality, std::nullopt);
-    if (m_onOpen)
-        m_onOpen();
-    // A negative time cannot be a timer period: the dialog then waits for "Закрыть".
-    if (m_nAutoCloseTime >= 0)
-        m_nTimerId = startTimer(m_nAutoCloseTime);
+    StartClosing();
     return true;
-}
-
-void CInfoBrakeDlg::timerEvent(QTimerEvent* event)
-{
-    if (m_nTimerId != 0 && event->timerId() == m_nTimerId)
-        OnCancel();
-    CMyDialog::timerEvent(event);
-}
-
-void CInfoBrakeDlg::OnCancel()
-{
-    // However the dialog ends, its timer must not fire afterwards.
-    StopCloseTimer();
-    CMyDialog::OnCancel();
-}
-
-void CInfoBrakeDlg::OnClose()
-{
-    OnCancel();
-}
-
-void CInfoBrakeDlg::StopCloseTimer()
-{
-    if (m_nTimerId == 0)
-        return;
-    killTimer(m_nTimerId);
-    m_nTimerId = 0;
 }

@@ -1,17 +1,15 @@
 #pragma once
+#include "dialogs/SelfClosingDlg.h"
 #include "platform/SharedFonts.h"
 #include "trip/RunQuality.h"
-#include "ui/MyDialog.h"
 #include "ui/MyStatic.h"
 #include "ui/UniButton.h"
-
-#include <functional>
 
 // The results of a finished braking run, in the look of the acceleration run's results: the
 // speeds it braked between, its time and its distance, and under the close tile the line of
 // its fix quality and slope. Runs m_onOpen when it opens and closes itself after
 // m_nAutoCloseTime ms, or earlier on "Закрыть" or a close request. It always ends with IDCANCEL.
-class CInfoBrakeDlg : public CMyDialog
+class CInfoBrakeDlg : public CSelfClosingDlg
 {
     Q_OBJECT
 
@@ -20,16 +18,11 @@ public:
     ~CInfoBrakeDlg() override;
 
     bool OnInitDialog() override;
-    void OnCancel() override;
-    void OnClose() override;
 
     double m_dFromKmh = 100.0;
     double m_dSeconds = 0.0;
     double m_dMetres = 0.0;
     RunQualityFigures m_quality;
-    int m_nAutoCloseTime = 3000;  // ms
-    // Called once the controls exist, before the close timer starts; may be empty.
-    std::function<void()> m_onOpen;
 
     SharedFonts m_fonts;
     CUniButton m_btnClose;
@@ -41,11 +34,4 @@ public:
     CMyStatic m_stDistanceName;
     CMyStatic m_stDistanceValue;
     CMyStatic m_stQuality;
-    int m_nTimerId = 0;  // the auto-close timer; 0 when not running
-
-protected:
-    void timerEvent(QTimerEvent* event) override;
-
-private:
-    void StopCloseTimer();
 };
