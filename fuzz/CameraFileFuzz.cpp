@@ -12,6 +12,7 @@
 // the same lines skipped; a removal takes out exactly the cameras near the place and keeps
 // every other line; the file imported into itself adds nothing.
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzWorkDir.h"
 
 #include "cameras/Angles.h"
 #include "cameras/CameraEdit.h"
@@ -44,14 +45,8 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 const fs::path& WorkDir()
 {
-    static const fs::path dir = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "verstel-fuzz-cameras-XXXXXX").string();
-        FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] { fs::remove_all(WorkDir()); });
-        return fs::path(pattern);
-    }();
-    return dir;
+    static const CFuzzWorkDir dir("cameras");
+    return dir.Path();
 }
 
 std::optional<std::string> ReadBytes(const fs::path& path)

@@ -6,6 +6,7 @@
 // fix, which is a real moment of this century; the file holds the input byte for byte; nothing
 // is reported; a log that got no bytes leaves no file.
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzWorkDir.h"
 #include "fuzz/SnapshotRules.h"
 #include "recorder/DriveLog.h"
 
@@ -27,16 +28,8 @@ const SystemTime kStart{2026, 12, 0, 15, 9, 50, 44, 250};
 
 const fs::path& WorkDir()
 {
-    static const fs::path dir = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "verstel-fuzz-log-XXXXXX").string();
-        FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr);
-        fs::create_directory(fs::path(pattern) / "whole");
-        fs::create_directory(fs::path(pattern) / "chunks");
-        std::atexit([] { fs::remove_all(WorkDir()); });
-        return fs::path(pattern);
-    }();
-    return dir;
+    static const CFuzzWorkDir dir("log", {"whole", "chunks"});
+    return dir.Path();
 }
 
 std::string ReadBytes(const fs::path& path)

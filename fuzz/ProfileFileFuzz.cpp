@@ -7,6 +7,7 @@
 // and value (see Plain) read back as written, and every other key keeps its value; a write of
 // valid UTF-8 without line breaks to a file that is not damaged succeeds.
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzWorkDir.h"
 #include "platform/ProfileFile.h"
 
 #include <cstddef>
@@ -39,14 +40,8 @@ struct Write
 // A directory of its own, in memory where there is /dev/shm: every write flushes to the disk.
 const fs::path& WorkDir()
 {
-    static const fs::path dir = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "verstel-fuzz-ini-XXXXXX").string();
-        FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] { fs::remove_all(WorkDir()); });
-        return fs::path(pattern);
-    }();
-    return dir;
+    static const CFuzzWorkDir dir("ini");
+    return dir.Path();
 }
 
 std::optional<std::string> ReadBytes(const fs::path& path)

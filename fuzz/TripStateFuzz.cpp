@@ -7,6 +7,7 @@
 // written over; what is written for the values read (damaged file or not) reads back whole, as
 // exactly the values written and as the same text.
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzWorkDir.h"
 
 #include "app/TripStateFile.h"
 #include "trip/TripStateText.h"
@@ -32,14 +33,8 @@ constexpr std::size_t kLargestFile = 64 * 1024;
 
 const fs::path& WorkDir()
 {
-    static const fs::path dir = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "verstel-fuzz-trip-XXXXXX").string();
-        FUZZ_REQUIRE(::mkdtemp(pattern.data()) != nullptr);
-        std::atexit([] { fs::remove_all(WorkDir()); });
-        return fs::path(pattern);
-    }();
-    return dir;
+    static const CFuzzWorkDir dir("trip");
+    return dir.Path();
 }
 
 std::optional<std::string> ReadBytes(const fs::path& path)
