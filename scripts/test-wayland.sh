@@ -244,11 +244,38 @@ done
 display=:$(cat "$work/xvfb-display")
 [ "$display" != : ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 
+# verstel --fullscreen under weston with the shell named first on its X11 backend in Xvfb, on the
+# socket named second, at the size named third: weston-screenshooter's picture of the output
+# against the offscreen dashboard, and the protocol checks.
+x11_full_picture() {
+  local shell=$1 socket=$2 size=$3
+  local w=${size%x*} h=${size#*x}
+  weston_env=(DISPLAY="$display")
+  weston_shell=$shell
+  start_weston "$socket" --backend=x11-backend.so --width="$w" --height="$h" --debug
+  (cd "$config" && run WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
+    "${no_receiver[@]}" --fullscreen --quit-after 7 2> "$work/$socket-client.log") &
+  local client_pid=$!
+  local shots=$work/shots-$socket
+  mkdir "$shots"
+  [ ${#as_user[@]} -eq 0 ] || chown "$user" "$shots"
+  sleep 5
+  (cd "$shots" && run WAYLAND_DISPLAY="$socket" weston-screenshooter) ||
+    { cat "$work/$socket.log"; fail "weston-screenshooter failed"; }
+  wait "$client_pid" || { tail "$work/$socket-client.log"; fail "verstel under weston's $shell on the X11 backend failed"; }
+  stop_weston
+  check_fullscreen_protocol "$work/$socket-client.log" "$size" none
+  local pictures=("$shots"/*.png)
+  [ -f "${pictures[0]}" ] || fail "weston-screenshooter wrote no picture"
+  check_full_picture "${pictures[0]}" "$size"
+}
+
 for size in 800x480 1024x600; do
   w=${size%x*} h=${size#*x}
   offscreen "$work/full-offscreen-$size.png" "$size"
   echo "== weston kiosk-shell $size, headless: --fullscreen"
   weston_env=()
+  weston_shell=kiosk-shell.so
   start_weston "verstel-test-$size" --backend=headless-backend.so --width="$w" --height="$h"
   (cd "$config" && run WAYLAND_DISPLAY="verstel-test-$size" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
     "${no_receiver[@]}" --fullscreen --quit-after 3 2> "$work/weston-client-$size.log") ||
@@ -257,44 +284,10 @@ for size in 800x480 1024x600; do
   check_fullscreen_protocol "$work/weston-client-$size.log" "$size" none
 
   echo "== weston kiosk-shell $size, X11 backend: --fullscreen pictured by weston-screenshooter"
-  weston_env=(DISPLAY="$display")
-  start_weston "verstel-x11-$size" --backend=x11-backend.so --width="$w" --height="$h" --debug
-  (cd "$config" && run WAYLAND_DISPLAY="verstel-x11-$size" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
-    "${no_receiver[@]}" --fullscreen --quit-after 7 2> "$work/weston-x11-client-$size.log") &
-  client_pid=$!
-  shots=$work/shots-$size
-  mkdir "$shots"
-  [ ${#as_user[@]} -eq 0 ] || chown "$user" "$shots"
-  sleep 5
-  (cd "$shots" && run WAYLAND_DISPLAY="verstel-x11-$size" weston-screenshooter) ||
-    { cat "$work/verstel-x11-$size.log"; fail "weston-screenshooter failed"; }
-  wait "$client_pid" || { tail "$work/weston-x11-client-$size.log"; fail "verstel under weston's X11 backend failed"; }
-  stop_weston
-  check_fullscreen_protocol "$work/weston-x11-client-$size.log" "$size" none
-  pictures=("$shots"/*.png)
-  [ -f "${pictures[0]}" ] || fail "weston-screenshooter wrote no picture"
-  check_full_picture "${pictures[0]}" "$size"
+  x11_full_picture kiosk-shell.so "verstel-x11-$size" "$size"
 done
 
 # A desktop compositor: weston's desktop-shell with its panel, on the X11 backend.
-size=1024x600
-echo "== weston desktop-shell $size, X11 backend: --fullscreen over its panel"
-weston_env=(DISPLAY="$display")
-weston_shell=desktop-shell.so
-start_weston "verstel-desktop" --backend=x11-backend.so --width=1024 --height=600 --debug
-(cd "$config" && run WAYLAND_DISPLAY="verstel-desktop" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$verstel" \
-  "${no_receiver[@]}" --fullscreen --quit-after 7 2> "$work/weston-desktop-client.log") &
-client_pid=$!
-shots=$work/shots-desktop
-mkdir "$shots"
-[ ${#as_user[@]} -eq 0 ] || chown "$user" "$shots"
-sleep 5
-(cd "$shots" && run WAYLAND_DISPLAY="verstel-desktop" weston-screenshooter) ||
-  { cat "$work/verstel-desktop.log"; fail "weston-screenshooter failed"; }
-wait "$client_pid" || { tail "$work/weston-desktop-client.log"; fail "verstel under weston's desktop-shell failed"; }
-stop_weston
-check_fullscreen_protocol "$work/weston-desktop-client.log" "$size" none
-pictures=("$shots"/*.png)
-[ -f "${pictures[0]}" ] || fail "weston-screenshooter wrote no picture"
-check_full_picture "${pictures[0]}" "$size"
+echo "== weston desktop-shell 1024x600, X11 backend: --fullscreen over its panel"
+x11_full_picture desktop-shell.so verstel-desktop 1024x600
 echo "== Wayland tests passed"
