@@ -5,12 +5,14 @@
 # goes to the work directory, never into the source tree; a finding (an input that breaks a rule,
 # crashes or hangs) goes to WORK/findings/<target>/ and makes the exit code 1.
 #
-#   scripts/fuzz.sh [--time SECONDS] [--runs N] [--work DIR] [--build DIR] [TARGET...]   long runs
-#   scripts/fuzz.sh --ci                                                               CI: 30 s each
-#   scripts/fuzz.sh --coverage [--work DIR] [--build DIR] [TARGET...]                  llvm-cov report
+#   scripts/fuzz.sh [--time S] [--runs N] [--timeout S] [--work DIR] [--build DIR] [TARGET...]  long runs
+#   scripts/fuzz.sh --ci                                                                        CI: 30 s each
+#   scripts/fuzz.sh --coverage [--work DIR] [--build DIR] [TARGET...]                           llvm-cov report
 #
 # --time     seconds per target (default 600)
 # --runs     also stop a target after N inputs (whichever of the two comes first)
+# --timeout  an input that runs longer than this, in wall time, is a finding (default 10; under
+#            nice on a busy machine give more: a starved fuzzer is not a hang)
 # --work     grown corpora, findings and the targets' working directory
 #            (default ${XDG_CACHE_HOME:-~/.cache}/verstel-fuzz; with --ci a fresh BUILD/fuzz-work)
 # --build    the build directory (default build-fuzz; --coverage also uses BUILD-cov)
@@ -30,6 +32,7 @@ usage() {
 
 seconds=600
 runs_limit=-1
+timeout=10
 work=""
 build=$root/build-fuzz
 mode=run
@@ -38,6 +41,7 @@ while [ $# -gt 0 ]; do
   case $1 in
   --time) [ $# -ge 2 ] || usage; seconds=$2; shift 2 ;;
   --runs) [ $# -ge 2 ] || usage; runs_limit=$2; shift 2 ;;
+  --timeout) [ $# -ge 2 ] || usage; timeout=$2; shift 2 ;;
   --work) [ $# -ge 2 ] || usage; work=$(realpath -m "$2"); shift 2 ;;
   --build) [ $# -ge 2 ] || usage; build=$(realpath -m "$2"); shift 2 ;;
   --ci) mode=ci; seconds=30; shift ;;
@@ -49,6 +53,7 @@ while [ $# -gt 0 ]; do
 done
 case $seconds in '' | *[!0-9]* | 0) echo "fuzz.sh: --time takes a whole number of seconds" >&2; exit 2 ;; esac
 case $runs_limit in -1) ;; '' | *[!0-9]* | 0) echo "fuzz.sh: --runs takes a whole number of inputs" >&2; exit 2 ;; esac
+case $timeout in '' | *[!0-9]* | 0) echo "fuzz.sh: --timeout takes a whole number of seconds" >&2; exit 2 ;; esac
 if [ "$mode" = ci ]; then
   work=$build/fuzz-work
   rm -rf "$work"
@@ -117,7 +122,7 @@ fuzz_one() {
   mkdir -p "$corpus" "$findings" "$run"
   # The working directory holds no Verstel.ini: the trip replay takes the default settings.
   local rc=0
-  (cd "$run" && "$build/bin/$name" -max_total_time="$seconds" -runs="$runs_limit" -timeout=10 -rss_limit_mb=2048 \
+  (cd "$run" && "$build/bin/$name" -max_total_time="$seconds" -runs="$runs_limit" -timeout="$timeout" -rss_limit_mb=2048 \
     -print_final_stats=1 -dict="$root/fuzz/dict/$dict" -artifact_prefix="$findings/" \
     "$corpus" "$root/fuzz/corpus/$name") > "$work/$name.log" 2>&1 || rc=$?
   echo "$rc" > "$work/$name.rc"
