@@ -2,16 +2,17 @@
 # Latency from the last byte of an RMC sentence written to the pseudo-terminal to changed
 # pixels of the speed tile on the X server. Run by bench/xvfb-latency.sh, which starts Xvfb
 # and sets DISPLAY; this script makes the pty, links it as WORK/com1, starts verstel and feeds
-# it 10 fixes a second (GGA, RMC, VTG), the RMC's speed different at every fix.
+# it RATE fixes a second (GGA, RMC, VTG; default 10), the RMC's speed different at every fix.
 #
-# Method, per fix: write the GGA, wait 20 ms for the screen to settle, read the speed tile's
-# pixels (XGetImage through libX11), write the RMC and take the time when write() returns,
+# Method, per fix: write the GGA, wait 20 ms (a quarter of the interval when that is shorter) for
+# the screen to settle, read the speed tile's pixels (XGetImage through libX11), write the RMC
+# and take the time when write() returns,
 # then read the tile's pixels again and again until they differ; the difference of the two
 # times is one sample (taken when the read that saw the change has returned, so it errs late
 # by at most one read). Each read is a round trip to the X server (tens of microseconds), which
 # bounds the resolution. A fix whose tile has not changed after 100 ms counts as missed.
 #
-#   xvfb-latency.py VERSTEL WORK_DIR FIXES
+#   xvfb-latency.py VERSTEL WORK_DIR FIXES [RATE]
 import os
 import statistics
 import subprocess
@@ -21,6 +22,7 @@ import time
 from xvfb_screen import grab, speed_tile
 
 verstel, work, fixes = sys.argv[1], sys.argv[2], int(sys.argv[3])
+rate = int(sys.argv[4]) if len(sys.argv) > 4 else 10
 
 
 
@@ -47,7 +49,8 @@ with open(os.path.join(work, "Verstel.ini"), "w") as ini:
     ini.write("[Config]\r\nGPS=1,115200\r\n")
 app = subprocess.Popen([verstel], cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
-    period = 0.1
+    period = 1.0 / rate
+    settle = min(0.02, period / 4)
     warmup = 30
     samples, missed = [], 0
     area = None
@@ -56,7 +59,7 @@ try:
         time.sleep(max(0.0, start + n * period - time.monotonic()))
         gga, rmc, vtg = sentences(n)
         os.write(master, gga)
-        time.sleep(0.02)
+        time.sleep(settle)
         if n < warmup:
             os.write(master, rmc + vtg)
             continue
@@ -84,5 +87,5 @@ if not samples:
 samples.sort()
 ms = [1000 * s for s in samples]
 p99 = ms[min(len(ms) - 1, int(0.99 * len(ms)))]
-print("RMC last byte -> speed tile pixels on Xvfb, %d fixes: median %.2f ms, p99 %.2f ms, max %.2f ms, "
-      "%d missed" % (len(ms), statistics.median(ms), p99, ms[-1], missed))
+print("RMC last byte -> speed tile pixels on Xvfb, %d fixes at %d Hz: median %.2f ms, p99 %.2f ms, max %.2f ms, "
+      "%d missed" % (len(ms), rate, statistics.median(ms), p99, ms[-1], missed))

@@ -29,6 +29,8 @@ test_packages=(
   libbenchmark-dev                   # benchmarks
   clang libclang-rt-14-dev llvm      # fuzzing: compiler, libFuzzer and sanitizer runtimes, llvm-cov
   gpsd                               # tests of --gps gpsd (each starts and stops its own); optional to run
+  gpsd-clients                       # xgps, beside verstel in bench/xvfb-gpsd-side.sh; optional
+  valgrind                           # bench/xvfb-callgrind.sh: instructions per fix; optional
   osmium-tool                        # test: an OpenStreetMap extract made as README shows imports; optional
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit
   mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened; bench/xvfb-cpu.sh --strace

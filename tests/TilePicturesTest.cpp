@@ -371,6 +371,43 @@ TEST(TilePicturesTest, ChangedTextIsDrawnOverTheOldPictureAsAFreshRenderWouldDra
     }
 }
 
+// Changes one after another on one tile, each drawn over the picture the last one left: the
+// runs before the changed one, kept drawn on the face from one change to the next, are taken
+// afresh once one of them changes or moves.
+TEST(TilePicturesTest, ChangesInARowLookAsFreshRendersDo)
+{
+    const auto run = [](int index, const char* text, int height) {
+        return [index, text, height](Sample& s) {
+            s.lines[static_cast<std::size_t>(index)] = MakeRun(QString::fromUtf8(text), Times(height));
+        };
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(Sample&)> change;
+    } steps[] = {
+        {"the value", run(4, "12.5", -32)},
+        {"the value again", run(4, "13.0", -32)},
+        {"the value a third time", run(4, "14.5", -32)},
+        {"the title", run(0, "Минимум ", -18)},
+        {"the value under the new title", run(4, "0.5", -32)},
+        {"the empty row's run, moving nothing", run(2, "  ", -8)},
+        {"the value once more", run(4, "188.8", -32)},
+        {"the title in another colour", [](Sample& s) { s.lines[0].colour = RGB(200, 0, 0); }},
+        {"the value last", run(4, "7.0", -32)},
+    };
+    Sample s{{}, Frame()};
+    Maximum(s);
+    TilePictures pictures = Rendered(s);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(s);
+        pictures.Take(s.lines, s.frame);
+        pictures.RenderAll();
+        EXPECT_EQ(pictures.Picture(TileLook::Normal), Rendered(s).Picture(TileLook::Normal));
+    }
+}
+
 // The box a text change reports is the one around the pixels in which the fresh renders of
 // the old and the new text differ: nothing outside it needs copying to the screen again.
 TEST(TilePicturesTest, ChangedTextTellsTheBoxAroundThePixelsItChanged)

@@ -72,6 +72,7 @@ TilePictures::Change TilePictures::Take(const std::vector<TextLine>& dayLines, c
     if (!sameFrame) {
         // The normal picture's text can be drawn over only on the same face, bevel and shape.
         m_normalText.valid = false;
+        m_leading.valid = false;
         m_background.Fit(frame.shape, frame.size);
         m_frame = frame;
     }
@@ -160,14 +161,50 @@ QRect TilePictures::DrawChangedText()
     // asked for); dropping it keeps the painter below from copying the whole picture first.
     if (hover.cacheKey() == normal.cacheKey())
         hover = QImage();
+    std::size_t first = 0;
+    const QImage& under
+        = TextUnder(SameLeadingRuns(m_normalText.lines, m_normalText.layout, m_lines, m_layout), &first);
     const QImage before = normal.copy(box);
     QPainter painter(&normal);
     painter.setClipRect(box);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(box.topLeft(), m_background.Face(m_frame.faces[Index(TileLook::Normal)]), box);
+    painter.drawImage(box.topLeft(), under, box);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    DrawTextLines(painter, m_lines, m_layout, nullptr, 0, box);
+    // The runs before `first` are on the picture drawn from already, in the same order.
+    DrawTextLines(painter, m_lines, m_layout, nullptr, 0, box, first);
     m_background.DrawBevel(painter, m_frame.edge, false);
     painter.end();
     return DifferingPixels(before, normal, box.topLeft());
+}
+
+const QImage& TilePictures::TextUnder(std::size_t sameRuns, std::size_t* nFirst)
+{
+    const COLORREF face = m_frame.faces[Index(TileLook::Normal)];
+    if (m_leading.valid
+        && SameLeadingRuns(m_leading.lines, m_leading.layout, m_lines, m_layout) == m_leading.runs) {
+        *nFirst = m_leading.runs;
+        return m_leading.picture;
+    }
+    // Kept only for text that changes after the same leading runs twice in a row: a tile whose
+    // first runs change as often would pay for a picture each time and draw no less.
+    const bool steady = sameRuns == m_leading.lastSameRuns;
+    m_leading.lastSameRuns = sameRuns;
+    if (sameRuns == 0 || !steady) {
+        m_leading.valid = false;
+        *nFirst = 0;
+        m_leading.picture = m_background.Face(face);
+        return m_leading.picture;
+    }
+    // Drawn whole, as a fresh render draws them; the text drawn over it is clipped to the
+    // changed box, where the pixels are those the runs give there.
+    m_leading.valid = true;
+    m_leading.runs = sameRuns;
+    m_leading.lines.assign(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(sameRuns));
+    m_leading.layout = m_layout;
+    m_leading.picture = m_background.Face(face);
+    QPainter painter(&m_leading.picture);
+    DrawTextLines(painter, m_leading.lines, m_leading.layout, nullptr, 0);
+    painter.end();
+    *nFirst = sameRuns;
+    return m_leading.picture;
 }

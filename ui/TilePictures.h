@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The pictures of a tile's four looks, rendered from its text and frame without a widget.
@@ -64,6 +66,11 @@ private:
     // Brings the normal picture from the text it shows (m_normalText) to the text taken,
     // drawing only where the two can differ; returns the box around the pixels that changed.
     QRect DrawChangedText();
+    // What the text drawn over the normal picture is drawn on: the face with the leading runs
+    // that stay already drawn (kept from the last change while they stay), or the bare face.
+    // sameRuns: how many leading runs the picture's text and the text taken share. Sets
+    // *nFirst to the number of runs the picture returned holds.
+    const QImage& TextUnder(std::size_t sameRuns, std::size_t* nFirst);
 
     ColourScheme m_scheme;
     // In the scheme's colours.
@@ -86,4 +93,17 @@ private:
         TileLayout layout;
     };
     PictureText m_normalText;
+    // The normal face with the first `runs` runs of `lines` (laid out as `layout`) drawn on it:
+    // a value that changes below its title draws only itself. Valid while the frame stays.
+    struct LeadingText
+    {
+        bool valid = false;
+        std::size_t runs = 0;
+        std::vector<TextLine> lines;
+        TileLayout layout;
+        QImage picture;
+        // How many leading runs stayed at the last change (SIZE_MAX before the first).
+        std::size_t lastSameRuns = SIZE_MAX;
+    };
+    LeadingText m_leading;
 };

@@ -122,11 +122,13 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
 }
 
 void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
-                   const EmbossColours* emboss, int nOffset, const QRect& only)
+                   const EmbossColours* emboss, int nOffset, const QRect& only, std::size_t nFirst)
 {
     painter.save();
     const QPoint offset(nOffset, nOffset);
     ForEachPlacedRun(lines, layout, [&](std::size_t i, QPoint origin) {
+        if (i < nFirst)
+            return;
         if (!only.isNull()
             && !RunInkBox(lines[i].text, origin, layout.lineAdvance[i], layout.lineAscent[i],
                           layout.lineHeight[i])
@@ -182,4 +184,17 @@ QRect ChangedTextBox(const std::vector<TextLine>& a, const TileLayout& la, const
         changed |= y;
     }
     return changed;
+}
+
+std::size_t SameLeadingRuns(const std::vector<TextLine>& a, const TileLayout& la,
+                            const std::vector<TextLine>& b, const TileLayout& lb)
+{
+    const std::vector<QRect> boxesA = RunInkBoxes(a, la);
+    const std::vector<QRect> boxesB = RunInkBoxes(b, lb);
+    std::size_t i = 0;
+    // Equal ink boxes of the same text and font: the same origin, advance and size.
+    while (i < boxesA.size() && i < boxesB.size() && boxesA[i] == boxesB[i] && a[i].colour == b[i].colour
+           && a[i].text == b[i].text && SameFont(a[i].font, b[i].font))
+        ++i;
+    return i;
 }

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -63,8 +64,10 @@ TileLayout LayOutTextLines(const std::vector<TextLine>& lines, int nWidth, QPoin
 // own colour.
 // With a non-null `only`, runs whose ink box (RunInkBox) misses it are left out: for a
 // painter clipped to it, the pixels are the same as with every run drawn.
+// Runs before nFirst are left out too (drawn already, as on a kept picture).
 void DrawTextLines(QPainter& painter, const std::vector<TextLine>& lines, const TileLayout& layout,
-                   const EmbossColours* emboss, int nOffset, const QRect& only = QRect());
+                   const EmbossColours* emboss, int nOffset, const QRect& only = QRect(),
+                   std::size_t nFirst = 0);
 
 // Where the ink of a run of text drawn unmoved at origin (the left end of its baseline) can
 // lie: its advance across, the font's ascent and descent around the baseline, and a margin of a
@@ -78,3 +81,9 @@ QRect RunInkBox(const QString& text, QPoint origin, int nAdvance, int nAscent, i
 // differ in text, font, colour, place or size. Empty when every run is the same.
 QRect ChangedTextBox(const std::vector<TextLine>& a, const TileLayout& la, const std::vector<TextLine>& b,
                      const TileLayout& lb);
+
+// How many runs, from the first on, text a (laid out as la) and text b (laid out as lb, in the
+// same tile) draw alike: the same text, font and colour in the same place. Only the runs a has
+// are compared, so a part of a text finds how much of another begins like it.
+std::size_t SameLeadingRuns(const std::vector<TextLine>& a, const TileLayout& la,
+                            const std::vector<TextLine>& b, const TileLayout& lb);
