@@ -3,7 +3,9 @@
 #
 #   ./scripts/install-deps.sh               all of them: building, running and testing (scripts/test.sh)
 #   ./scripts/install-deps.sh --run         only what building and running the programs need (scripts/demo.sh)
-#   ./scripts/install-deps.sh --list run|all   print the names of that list, one a line; install nothing
+#   ./scripts/install-deps.sh --bench       all of them and what bench/xvfb-gpsd-side.sh and
+#                                           bench/xvfb-callgrind.sh need (xgps, valgrind)
+#   ./scripts/install-deps.sh --list run|all|bench   print the names of that list, one a line; install nothing
 #   ./scripts/install-deps.sh --arm64       all of them and what the arm64 cross build and its smoke
 #                                           test need (scripts/test-arm64.sh): Debian's arm64 architecture
 #                                           beside this machine's, the cross compiler, the :arm64
@@ -29,8 +31,6 @@ test_packages=(
   libbenchmark-dev                   # benchmarks
   clang libclang-rt-14-dev llvm      # fuzzing: compiler, libFuzzer and sanitizer runtimes, llvm-cov
   gpsd                               # tests of --gps gpsd (each starts and stops its own); optional to run
-  gpsd-clients                       # xgps, beside verstel in bench/xvfb-gpsd-side.sh; optional
-  valgrind                           # bench/xvfb-callgrind.sh: instructions per fix; optional
   osmium-tool                        # test: an OpenStreetMap extract made as README shows imports; optional
   lintian desktop-file-utils systemd # package test: .deb checks, desktop entry, user unit
   mmdebstrap strace                  # package test: a clean Debian root; which sound files are opened; bench/xvfb-cpu.sh --strace
@@ -38,6 +38,11 @@ test_packages=(
   alsa-utils                         # aplay and amixer, to try the sound device by hand
   clang-format                       # the format check of the test command (scripts/check-format.sh)
   cage xwayland weston grim          # Wayland tests: kiosk compositors with headless outputs (cage needs Xwayland); cage's pictures (weston's come from its X11 backend in Xvfb)
+)
+# Only two benchmarks use these (nothing in the test command): installed with --bench.
+bench_packages=(
+  gpsd-clients                       # xgps, beside verstel in bench/xvfb-gpsd-side.sh
+  valgrind                           # bench/xvfb-callgrind.sh: instructions per fix
 )
 # The arm64 cross build and its smoke test, on top of all those.
 arm64_packages=(
@@ -49,7 +54,7 @@ arm64_packages=(
 )
 
 usage() {
-  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -58,10 +63,12 @@ case "${1:-}" in
   "") ;;
   --run) packages=("${run_packages[@]}") ;;
   --arm64) packages+=("${arm64_packages[@]}") ;;
+  --bench) packages+=("${bench_packages[@]}") ;;
   --list)
     case "${2:-}" in
       run) printf '%s\n' "${run_packages[@]}" ;;
       all) printf '%s\n' "${packages[@]}" ;;
+      bench) printf '%s\n' "${bench_packages[@]}" ;;
       *) usage ;;
     esac
     exit 0
