@@ -82,6 +82,11 @@ RemoveResult RemoveCamerasNear(std::string_view fileText, const GeoPoint& where,
                 result.text.append(kUtf8Bom);
             return;
         }
+        // A later line that begins with a mark of its own (files joined one after another) cannot
+        // be read. Brought to the start of the text, its mark would be read as the file's and the
+        // line with it: the file's mark goes before it, and the line reads as it did.
+        if (result.text.empty() && line.nNumber > 1 && line.text.starts_with(kUtf8Bom))
+            result.text.append(kUtf8Bom);
         result.text.append(line.text);
     });
     return result;

@@ -154,6 +154,12 @@ void CheckRemoval(std::string_view text, const GeoPoint& where)
     // file: the rest is the text in its order.
     std::size_t at = 0;
     ScanCameraText(text, [&](const CameraLine& line) {
+        // A later line with a mark of its own (never a camera, so kept) that comes to the start
+        // has the file's mark put before it.
+        if (at == 0 && line.nNumber > 1 && line.text.starts_with(kUtf8Bom)) {
+            FUZZ_REQUIRE(removal.text.starts_with(kUtf8Bom));
+            at += kUtf8Bom.size();
+        }
         if (at + line.text.size() <= removal.text.size()
             && removal.text.compare(at, line.text.size(), line.text) == 0) {
             at += line.text.size();

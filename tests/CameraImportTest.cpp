@@ -329,7 +329,8 @@ TEST(CameraImportTest, RemoveTakesOutOnlyTheCamerasNearThePlace)
 
 // Found by the cameras file's fuzz target: removing the first line took the file's byte-order
 // mark with it, and a line after it that began with a second mark (which cannot be read) then
-// read as a camera.
+// read as a camera. Then: with no mark on the first line, a second line's own mark became the
+// file's once the first was removed.
 TEST(CameraImportTest, RemovingTheFirstLineKeepsTheByteOrderMark)
 {
     const std::string bom = "\xEF\xBB\xBF";
@@ -346,6 +347,12 @@ TEST(CameraImportTest, RemovingTheFirstLineKeepsTheByteOrderMark)
         {"a line with a mark of its own", bom + "1,2,1,0,0,0\n" + bom + "3,4,1,0,0,0\n",
          bom + bom + "3,4,1,0,0,0\n", 0, 1},
         {"the only line", bom + "1,2,1,0,0,0", bom, 0, 0},
+        // Found by the fuzz target too: the first line had no mark, the second was a mark alone.
+        {"no mark, then a line with a mark of its own",
+         "1,2,1,0,0,0\n" + bom + "\nX,Y,TYPE,SPEED,DIRTYPE,DIRECTION\n",
+         bom + bom + "\nX,Y,TYPE,SPEED,DIRTYPE,DIRECTION\n", 0, 2},
+        {"no mark, then a camera with a mark of its own", "1,2,1,0,0,0\n" + bom + "3,4,1,0,0,0\n",
+         bom + bom + "3,4,1,0,0,0\n", 0, 1},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
