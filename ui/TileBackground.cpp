@@ -53,19 +53,21 @@ QImage TileBackground::Face(COLORREF face)
     return picture;
 }
 
-void TileBackground::DrawBevel(QPainter& painter, int edge, bool bSunken) const
+void TileBackground::DrawBevel(QPainter& painter, int edge, bool bSunken, const QRect& within) const
 {
+    // Filled in the same order either way: where two rims overlap, the later one's colour shows.
+    const auto rim = [&](int i) { return within.isNull() ? m_rims[i] : m_rims[i].intersected(within); };
     const COLORREF highlight = SchemeSysColor(m_scheme, COLOR_BTNHIGHLIGHT);
     const COLORREF shadow = SchemeSysColor(m_scheme, COLOR_BTNSHADOW);
     const COLORREF dark = SchemeSysColor(m_scheme, COLOR_3DDKSHADOW);
     const COLORREF light = SchemeSysColor(m_scheme, COLOR_3DLIGHT);
     if (edge == 2) {
-        FillRegion(painter, m_rims[2], bSunken ? dark : highlight);
-        FillRegion(painter, m_rims[3], bSunken ? light : shadow);
-        FillRegion(painter, m_rims[0], bSunken ? shadow : light);
-        FillRegion(painter, m_rims[1], bSunken ? highlight : dark);
+        FillRegion(painter, rim(2), bSunken ? dark : highlight);
+        FillRegion(painter, rim(3), bSunken ? light : shadow);
+        FillRegion(painter, rim(0), bSunken ? shadow : light);
+        FillRegion(painter, rim(1), bSunken ? highlight : dark);
     } else {
-        FillRegion(painter, m_rims[0], bSunken ? dark : highlight);
-        FillRegion(painter, m_rims[1], bSunken ? highlight : dark);
+        FillRegion(painter, rim(0), bSunken ? dark : highlight);
+        FillRegion(painter, rim(1), bSunken ? highlight : dark);
     }
 }

@@ -3,6 +3,7 @@
 #include "ui/ColourScheme.h"
 
 #include <QImage>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 
@@ -30,8 +31,9 @@ public:
     QImage Face(COLORREF face);
 
     // Draws the bevel on the shape's rims: 2 pixels deep when edge is 2, else 1; sunken for a
-    // tile held down.
-    void DrawBevel(QPainter& painter, int edge, bool bSunken) const;
+    // tile held down. With a non-null `within`, only the rims' pixels in it are drawn (text
+    // drawn over a part of a picture leaves the rest of its bevel as it was).
+    void DrawBevel(QPainter& painter, int edge, bool bSunken, const QRect& within = QRect()) const;
 
 private:
     struct Made

@@ -172,7 +172,7 @@ QRect TilePictures::DrawChangedText()
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // The runs before `first` are on the picture drawn from already, in the same order.
     DrawTextLines(painter, m_lines, m_layout, nullptr, 0, box, first);
-    m_background.DrawBevel(painter, m_frame.edge, false);
+    m_background.DrawBevel(painter, m_frame.edge, false, box);
     painter.end();
     return DifferingPixels(before, normal, box.topLeft());
 }
