@@ -322,6 +322,12 @@ std::vector<TextChange> TextChanges()
          [](Sample& s) { s.lines[1].colour = RGB(200, 0, 0); }, true},
         {"glyphs above the capitals, below the line and past the tile", 130, 70, caption("ЙЁ щру", -44),
          caption("ЁЙ Щд jgy", -44), true},
+        {"glyphs past the tile, over a bevel two pixels deep", 130, 70,
+         [](Sample& s) {
+             s.frame.edge = 2;
+             s.lines = Runs(QStringLiteral("ЙЁ щру"), Times(-44));
+         },
+         caption("ЁЙ Щд jgy", -44), true},
         {"a glyph reaching back over the run before", 154, 80, caption("Щ ay", -44), caption("Щ jy", -44),
          true},
         // The glyphs of the face that reach farthest past their advance, ascent and descent,
