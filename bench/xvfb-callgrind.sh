@@ -23,41 +23,28 @@ usage() {
 }
 
 [ $# -ge 1 ] && [ $# -le 3 ] || usage
-build=$(cd "$1" && pwd)
+need_build "$1"
 seconds=${2:-20}
 out=${3:-}
 case $seconds in '' | *[!0-9]* | 0) usage ;; esac
 rate=10
 warmup=3
 
-for tool in "$build/bin/verstel" "$build/bin/verstel-gpssim"; do
-    [ -x "$tool" ] || { echo "$0: $tool is missing" >&2; exit 1; }
-done
-for tool in Xvfb valgrind callgrind_control; do
-    command -v $tool > /dev/null || { echo "$0: $tool is missing (Debian packages xvfb, valgrind)" >&2; exit 1; }
-done
+need_tool valgrind valgrind
+need_tool callgrind_control valgrind
 
-work=$(mktemp -d)
-xvfb_pid= sim_pid= app_pid=
-cleanup() {
-    for pid in $app_pid $sim_pid $xvfb_pid; do
-        kill "$pid" 2> /dev/null || true
-    done
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
+start_work_dir
 start_xvfb "$work/xvfb.log"
 
 printf '[Config]\r\nGPS=1,115200\r\n' > "$work/Verstel.ini"
 "$build/bin/verstel-gpssim" --dir "$work" --port 1 --baud 115200 --rate $rate --loop --wait \
     > "$work/sim.log" 2>&1 &
-sim_pid=$!
+started $!
 sleep 0.3
 (cd "$work" && exec valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out" \
     "$build/bin/verstel" -display ":$display") > "$work/verstel.log" 2>&1 &
 app_pid=$!
+started $app_pid
 
 # The port is open once the program holds the pseudo-terminal the link com1 names.
 pty=

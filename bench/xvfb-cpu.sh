@@ -20,7 +20,7 @@ usage() {
 }
 
 [ $# -ge 1 ] || usage
-build=$(cd "$1" && pwd)
+need_build "$1"
 seconds=${2:-60}
 trace=no
 screen=1024x768
@@ -38,32 +38,19 @@ case $seconds in '' | *[!0-9]*) usage ;; esac
 rate=10
 warmup=3
 
-for tool in "$build/bin/verstel" "$build/bin/verstel-gpssim"; do
-    [ -x "$tool" ] || { echo "$0: $tool is missing" >&2; exit 1; }
-done
-command -v Xvfb > /dev/null || { echo "$0: Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
-[ $trace = no ] || command -v strace > /dev/null || { echo "$0: strace is missing" >&2; exit 1; }
+[ $trace = no ] || need_tool strace strace
 
-work=$(mktemp -d)
-xvfb_pid= sim_pid= app_pid=
-cleanup() {
-    for pid in $app_pid $sim_pid $xvfb_pid; do
-        kill "$pid" 2> /dev/null || true
-    done
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
+start_work_dir
 start_xvfb "$work/xvfb.log" $screen
 
 printf '[Config]\r\nGPS=1,115200\r\n' > "$work/Verstel.ini"
 "$build/bin/verstel-gpssim" --dir "$work" --port 1 --baud 115200 --rate $rate --loop --wait \
     > "$work/sim.log" 2>&1 &
-sim_pid=$!
+started $!
 sleep 0.3
 (cd "$work" && exec "$build/bin/verstel" $fullscreen -display ":$display") > "$work/verstel.log" 2>&1 &
 app_pid=$!
+started $app_pid
 
 # utime + stime of the process, all its threads, in clock ticks.
 ticks() {

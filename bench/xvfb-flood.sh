@@ -11,6 +11,6 @@ set -eu
 . "$(cd "$(dirname "$0")" && pwd)/xvfb-display.sh"
 
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
-build=$(cd "$1" && pwd)
+build=$(cd "$1" && pwd) || exit 1
 here=$(cd "$(dirname "$0")" && pwd)
 run_python_on_xvfb "$here/xvfb-flood.py" "$build/bin/verstel"

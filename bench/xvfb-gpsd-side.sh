@@ -20,31 +20,18 @@ usage() {
 }
 
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
-build=$(cd "$1" && pwd)
+need_build "$1"
 seconds=${2:-60}
 case $seconds in '' | *[!0-9]* | 0) usage ;; esac
 rate=10
 warmup=5
 
-for tool in "$build/bin/verstel" "$build/bin/verstel-gpssim"; do
-    [ -x "$tool" ] || { echo "$0: $tool is missing" >&2; exit 1; }
-done
-command -v Xvfb > /dev/null || { echo "$0: Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
 gpsd=$(command -v gpsd || echo /usr/sbin/gpsd)
 [ -x "$gpsd" ] || { echo "$0: gpsd is missing (Debian package gpsd)" >&2; exit 1; }
-command -v xgps > /dev/null || { echo "$0: xgps is missing (Debian package gpsd-clients)" >&2; exit 1; }
+need_tool xgps gpsd-clients
 
-work=$(mktemp -d)
+start_work_dir
 mkdir "$work/verstel" "$work/gpsd"
-xvfb_pid= sim_pid= sim2_pid= app_pid= gpsd_pid= xgps_pid=
-cleanup() {
-    for pid in $app_pid $xgps_pid $gpsd_pid $sim_pid $sim2_pid $xvfb_pid; do
-        kill "$pid" 2> /dev/null || true
-    done
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
 
 start_xvfb "$work/xvfb.log"
 
@@ -55,7 +42,7 @@ port=$((29470 + display))
 for side in verstel gpsd; do
     "$build/bin/verstel-gpssim" --dir "$work/$side" --port 1 --baud 115200 --rate $rate --loop --wait \
         > "$work/$side/sim.log" 2>&1 &
-    if [ $side = verstel ]; then sim_pid=$!; else sim2_pid=$!; fi
+    started $!
 done
 for _ in $(seq 50); do
     [ -e "$work/verstel/com1" ] && [ -e "$work/gpsd/com1" ] && break
@@ -66,12 +53,15 @@ done
 printf '[Config]\r\nGPS=1,115200\r\n' > "$work/verstel/Verstel.ini"
 (cd "$work/verstel" && exec "$build/bin/verstel" -display ":$display") > "$work/verstel.log" 2>&1 &
 app_pid=$!
+started $app_pid
 # -N: in the foreground; -n: read the device without waiting for a client; -b: read only.
 "$gpsd" -N -n -b -S "$port" -F "$work/gpsd.sock" "$(readlink -f "$work/gpsd/com1")" > "$work/gpsd.log" 2>&1 &
 gpsd_pid=$!
+started $gpsd_pid
 sleep 1
 DISPLAY=":$display" xgps "localhost:$port" > "$work/xgps.log" 2>&1 &
 xgps_pid=$!
+started $xgps_pid
 
 # utime + stime of a process, all its threads, in clock ticks.
 ticks() {
