@@ -1,5 +1,6 @@
 #pragma once
 // The dashboard as the tests drive it: it counts the GPS notifications it has handled.
+#include "GpsTestSupport.h"
 #include "app/VerstelApp.h"
 #include "dashboard/VerstelDlg.h"
 
@@ -40,3 +41,27 @@ inline void UseTestSettings(const std::string& workDir, int port, int baud)
     theApp.m_nBaudRate = baud;
     theApp.m_runSettings.nShowTime = 0;
 }
+
+// What a dashboard test runs on: a temporary working directory with the test settings
+// (UseTestSettings) whose port N is linked to a pseudo-terminal, on which the test writes as the
+// receiver would. Going, it stops the reader first (it reads the pseudo-terminal until then),
+// then closes the pseudo-terminal and removes the directory.
+class CPortOnPty
+{
+public:
+    CPortOnPty(int port, int baud)
+    {
+        m_dir.Link("com" + std::to_string(port), m_pty.SlaveName());
+        UseTestSettings(m_dir.Path(), port, baud);
+    }
+    ~CPortOnPty() { theApp.m_gps.Stop(); }
+    CPortOnPty(const CPortOnPty&) = delete;
+    CPortOnPty& operator=(const CPortOnPty&) = delete;
+
+    const gpstest::CTempWorkDir& Dir() const { return m_dir; }
+    gpstest::CPty& Pty() { return m_pty; }
+
+private:
+    gpstest::CTempWorkDir m_dir;
+    gpstest::CPty m_pty;
+};

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 using dashtest::Lines;
@@ -84,10 +85,7 @@ class VerstelDlgCamerasTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = std::make_unique<gpstest::CTempWorkDir>();
-        m_pty = std::make_unique<gpstest::CPty>();
-        m_dir->Link("com" + std::to_string(kPort), m_pty->SlaveName());
-        UseTestSettings(m_dir->Path(), kPort, 115200);
+        m_port.emplace(kPort, 115200);
         theApp.m_pSoundPlayer = &m_player;
         ForgetFix();
     }
@@ -107,10 +105,8 @@ protected:
         if (m_dash)
             m_dash->OnClose();
         m_dash.reset();
-        theApp.m_gps.Stop();
+        m_port.reset();
         theApp.m_pSoundPlayer = nullptr;
-        m_pty.reset();
-        m_dir.reset();
     }
 
     void Open()
@@ -126,7 +122,7 @@ protected:
     // on its status tile: everything before it has been handled.
     void Send(const std::string& sentences)
     {
-        m_pty->Write(sentences);
+        m_port->Pty().Write(sentences);
         const std::size_t end = sentences.rfind("\r\n");
         const std::size_t start = sentences.rfind("\r\n", end - 1);
         const QString last = QString::fromStdString(sentences.substr(
@@ -134,7 +130,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return m_dash->m_strStatus == last; })) << last.toStdString();
     }
 
-    std::string CamerasFile() const { return m_dir->File("cameras.txt"); }
+    std::string CamerasFile() const { return m_port->Dir().File("cameras.txt"); }
 
     void PlantCamera(int limit)
     {
@@ -161,8 +157,7 @@ protected:
         return saveEnabled;
     }
 
-    std::unique_ptr<gpstest::CTempWorkDir> m_dir;
-    std::unique_ptr<gpstest::CPty> m_pty;
+    std::optional<CPortOnPty> m_port;
     RecordingPlayer m_player;
     std::unique_ptr<TestDashboard> m_dash;
 };
@@ -338,8 +333,8 @@ TEST_F(VerstelDlgCamerasTest, CameraSoundStartsAsTheCameraComesAheadAndRepeatsWh
     theApp.m_speedLimits.nCity2 = 37;
     PlantCamera(60);
     Open();
-    const std::string camera = m_dir->File("Kamera.wav");
-    const std::string warning2 = m_dir->File("Warnung2.wav");
+    const std::string camera = m_port->Dir().File("Kamera.wav");
+    const std::string warning2 = m_port->Dir().File("Warnung2.wav");
 
     Send(RmcAt(Before(900), "120000", 70, 0));
     ASSERT_TRUE(WaitFor([&] { return !PlaysOf(m_player, warning2).empty(); }, 5s));
@@ -393,7 +388,7 @@ TEST_F(VerstelDlgCamerasTest, TheSettingTurnsWarningsOff)
     EXPECT_TRUE(Lines(m_dash->m_btnPosition).value(0).endsWith(QStringLiteral("СШ")));
     EXPECT_EQ(m_dash->m_btnPosition.m_clrNormal, kTileFace);
     dashtest::RunEventsFor(2s);
-    EXPECT_TRUE(PlaysOf(m_player, m_dir->File("Kamera.wav")).empty());
+    EXPECT_TRUE(PlaysOf(m_player, m_port->Dir().File("Kamera.wav")).empty());
     // Saving still works with warnings off.
     EXPECT_TRUE(TapNewCamera(&CAddCamDlg::m_btnSave));
     const std::string text = ReadBytes(CamerasFile());

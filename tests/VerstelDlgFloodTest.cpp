@@ -17,6 +17,7 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -96,10 +97,7 @@ class VerstelDlgFloodTest : public ::testing::TestWithParam<Flood>
 protected:
     void SetUp() override
     {
-        m_dir = std::make_unique<gpstest::CTempWorkDir>();
-        m_pty = std::make_unique<gpstest::CPty>();
-        m_dir->Link("com" + std::to_string(kPort), m_pty->SlaveName());
-        UseTestSettings(m_dir->Path(), kPort, 115200);
+        m_port.emplace(kPort, 115200);
     }
 
     void TearDown() override
@@ -108,12 +106,10 @@ protected:
         // derived part goes first when it is destroyed.
         theApp.m_gps.Stop();
         m_dlg.reset();
-        m_pty.reset();
-        m_dir.reset();
+        m_port.reset();
     }
 
-    std::unique_ptr<gpstest::CTempWorkDir> m_dir;
-    std::unique_ptr<gpstest::CPty> m_pty;
+    std::optional<CPortOnPty> m_port;
     std::unique_ptr<CountingDashboard> m_dlg;
 };
 
@@ -131,7 +127,7 @@ TEST_P(VerstelDlgFloodTest, PendingNotificationsStayBoundedAndTapsAreAnswered)
     std::thread writer([&] {
         const auto end = Clock::now() + 4s;
         while (Clock::now() < end)
-            m_pty->Write(GetParam().block);
+            m_port->Pty().Write(GetParam().block);
         done = true;
     });
     // The UI thread keeps handling its events, as the program's loop does. Each round hands
@@ -172,7 +168,7 @@ TEST_P(VerstelDlgFloodTest, PendingNotificationsStayBoundedAndTapsAreAnswered)
     EXPECT_LT(Clock::now() - tapped, 2s);
 
     // Nothing that matters is lost: a fix sent after the flood reaches its tiles.
-    m_pty->Write(Rmc("120000", "30.000"));
+    m_port->Pty().Write(Rmc("120000", "30.000"));
     ASSERT_TRUE(
         WaitFor([this] { return Lines(m_dlg->m_btnSpeed) == QStringList{QStringLiteral("55.6")}; }, 5s));
     EXPECT_EQ(m_dlg->m_strStatus.toStdString(),

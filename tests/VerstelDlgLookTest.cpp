@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,7 @@ class VerstelDlgLookTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = std::make_unique<gpstest::CTempWorkDir>();
-        m_pty = std::make_unique<gpstest::CPty>();
-        m_dir->Link("com" + std::to_string(kPort), m_pty->SlaveName());
-        UseTestSettings(m_dir->Path(), kPort, 115200);
+        m_port.emplace(kPort, 115200);
     }
 
     void TearDown() override
@@ -86,9 +84,7 @@ protected:
         if (m_dash)
             m_dash->OnClose();
         m_dash.reset();
-        theApp.m_gps.Stop();
-        m_pty.reset();
-        m_dir.reset();
+        m_port.reset();
     }
 
     void Open()
@@ -104,14 +100,13 @@ protected:
     bool Send(const std::string& sentence)
     {
         const int target = m_dash->handled + 1;
-        m_pty->Write(sentence);
+        m_port->Pty().Write(sentence);
         return WaitFor([&] { return m_dash->handled >= target; });
     }
 
     ColourScheme Scheme() const { return m_dash->GetColourScheme(); }
 
-    std::unique_ptr<gpstest::CTempWorkDir> m_dir;
-    std::unique_ptr<gpstest::CPty> m_pty;
+    std::optional<CPortOnPty> m_port;
     std::unique_ptr<TestDashboard> m_dash;
 };
 
@@ -215,7 +210,7 @@ TEST_F(VerstelDlgLookTest, BeforeTheFirstFixTheKeptPlaceAndTheClockDecide)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        UseTestSettings(m_dir->Path(), kPort, 115200);
+        UseTestSettings(m_port->Dir().Path(), kPort, 115200);
         std::ofstream(theApp.m_strIniPath)
             << (row.colours ? std::string("[Screen]\nColours=") + row.colours + "\n" : std::string());
         theApp.ReadScreenSettings();

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace dlgtest;
@@ -62,10 +63,7 @@ class VerstelDlgSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = std::make_unique<gpstest::CTempWorkDir>();
-        m_pty = std::make_unique<gpstest::CPty>();
-        m_dir->Link("com" + std::to_string(kPort), m_pty->SlaveName());
-        UseTestSettings(m_dir->Path(), kPort, 4800);
+        m_port.emplace(kPort, 4800);
         m_dash = std::make_unique<TestDashboard>();
         m_dash->OnInitDialog();
         m_dash->show();
@@ -78,16 +76,14 @@ protected:
         if (m_dash)
             m_dash->OnClose();
         m_dash.reset();
-        theApp.m_gps.Stop();
-        m_pty.reset();
-        m_dir.reset();
+        m_port.reset();
     }
 
     // Writes an RMC on the receiver's side and waits until the dashboard has handled it.
     void SendRmc(const std::string& time, const std::string& knots = "20.0")
     {
         const int target = m_dash->handled + 1;
-        m_pty->Write(Rmc(time, knots));
+        m_port->Pty().Write(Rmc(time, knots));
         ASSERT_TRUE(WaitFor([&] { return m_dash->handled >= target; })) << time;
     }
 
@@ -127,8 +123,7 @@ protected:
         return index < tile.m_lines.size() ? tile.m_lines[index].text : QString();
     }
 
-    std::unique_ptr<gpstest::CTempWorkDir> m_dir;
-    std::unique_ptr<gpstest::CPty> m_pty;
+    std::optional<CPortOnPty> m_port;
     std::unique_ptr<TestDashboard> m_dash;
 };
 
@@ -373,7 +368,7 @@ TEST_F(VerstelDlgSettingsTest, CalibrationByRmcFixesThroughTheDashboard)
     EXPECT_EQ(m_dash->m_pOdomDlg, nullptr);
     EXPECT_DOUBLE_EQ(factor, 1000.0 / 980.0);
     EXPECT_DOUBLE_EQ(theApp.m_dOdometerFactor, 1000.0 / 980.0);
-    EXPECT_NEAR(CVerstelApp(m_dir->Path()).m_dOdometerFactor, 1000.0 / 980.0, 1e-6);
+    EXPECT_NEAR(CVerstelApp(m_port->Dir().Path()).m_dOdometerFactor, 1000.0 / 980.0, 1e-6);
 
     // The distances so far keep the old factor; the next fix adds calibrated distance.
     CTripComputer& trip = m_dash->m_trip;
@@ -413,7 +408,7 @@ TEST_F(VerstelDlgSettingsTest, CalibrationWithoutAUsableTrueDistanceKeepsTheOldF
         });
         Tap(m_dash->m_btnOdoTitle);
         EXPECT_DOUBLE_EQ(theApp.m_dOdometerFactor, 1.05);
-        EXPECT_NEAR(CVerstelApp(m_dir->Path()).m_dOdometerFactor, 1.05, 1e-9);
+        EXPECT_NEAR(CVerstelApp(m_port->Dir().Path()).m_dOdometerFactor, 1.05, 1e-9);
         EXPECT_DOUBLE_EQ(m_dash->m_trip.m_odometer2.m_dFactor, 1.05);
         EXPECT_EQ(m_dash->m_pOdomDlg, nullptr);
     }
@@ -502,7 +497,7 @@ TEST_F(VerstelDlgSettingsTest, CancelLeavesSettingsFileAndDashboardAsTheyWere)
     // The link kept running through all of it: the next sentence arrives as it is.
     bool sawOpenError = false;
     const int target = m_dash->handled + 1;
-    m_pty->Write(Rmc("120020.00"));
+    m_port->Pty().Write(Rmc("120020.00"));
     ASSERT_TRUE(WaitFor([&] {
         sawOpenError = sawOpenError || m_dash->m_strStatus == kOpenError;
         return m_dash->handled >= target;

@@ -25,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,20 +58,15 @@ class VerstelDlgTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = std::make_unique<gpstest::CTempWorkDir>();
-        m_pty = std::make_unique<gpstest::CPty>();
-        m_dir->Link("com" + std::to_string(kPort), m_pty->SlaveName());
-        UseTestSettings(m_dir->Path(), kPort, 115200);
+        m_port.emplace(kPort, 115200);
         theApp.m_pSoundPlayer = &m_player;
     }
 
     void TearDown() override
     {
         m_dlg.reset();
-        theApp.m_gps.Stop();
+        m_port.reset();
         theApp.m_pSoundPlayer = nullptr;
-        m_pty.reset();
-        m_dir.reset();
     }
 
     // Opens the dashboard and waits until the reader has the port open.
@@ -86,7 +82,7 @@ protected:
     bool Send(const std::string& bytes, int notifications = 1)
     {
         const int target = m_dlg->handled + notifications;
-        m_pty->Write(bytes);
+        m_port->Pty().Write(bytes);
         return WaitFor([&] { return m_dlg->handled >= target; });
     }
 
@@ -114,8 +110,7 @@ protected:
         return CProfileFile(theApp.m_strIniPath).GetString("Config", key, "(none)");
     }
 
-    std::unique_ptr<gpstest::CTempWorkDir> m_dir;
-    std::unique_ptr<gpstest::CPty> m_pty;
+    std::optional<CPortOnPty> m_port;
     RecordingPlayer m_player;
     std::unique_ptr<TestDashboard> m_dlg;
 };
@@ -522,7 +517,7 @@ TEST_F(VerstelDlgTest, WarningTimerPlaysTheSoundOfTheLevel)
         ASSERT_TRUE(Send(Rmc(row.time, row.knots)));
         const std::size_t from = m_player.plays.size();
         ASSERT_TRUE(WaitFor([&] { return m_player.plays.size() >= from + 2; }));
-        const std::string path = m_dir->Path() + "/" + row.file;
+        const std::string path = m_port->Dir().Path() + "/" + row.file;
         for (std::size_t i = from; i < m_player.plays.size(); ++i) {
             EXPECT_EQ(m_player.plays[i].path, path);
             // Repeated by the 1.5 s timer, not by the fixes (none arrive meanwhile).
@@ -592,7 +587,7 @@ TEST_F(VerstelDlgTest, FinishedRunShowsItsResultsAndClosesItself)
             seen.values = {dialog->m_stSpeedValue.GetWindowText(), dialog->m_stDistanceValue.GetWindowText(),
                            dialog->m_stAltValue.GetWindowText()};
             seen.size = dialog->size();
-            m_pty->Write(nested);
+            m_port->Pty().Write(nested);
         }
         // Handled while the dialog is still open: a nested call.
         if (dialog && Lines(m_dlg->m_btnSpeed) == QStringList{QStringLiteral("90.0")})
@@ -600,7 +595,7 @@ TEST_F(VerstelDlgTest, FinishedRunShowsItsResultsAndClosesItself)
     });
     poll.start();
     const int target = m_dlg->handled + 2;
-    m_pty->Write(run.back());
+    m_port->Pty().Write(run.back());
     ASSERT_TRUE(WaitFor([&] { return m_dlg->handled >= target; }, 30s));
     poll.stop();
 
@@ -614,7 +609,7 @@ TEST_F(VerstelDlgTest, FinishedRunShowsItsResultsAndClosesItself)
     EXPECT_EQ(Line(1023, 4), QStringLiteral("17.0"));
     EXPECT_EQ(Line(1008, 0), QStringLiteral("90.0"));
     ASSERT_FALSE(m_player.plays.empty());
-    EXPECT_EQ(m_player.plays.front().path, m_dir->Path() + "/tada.wav");
+    EXPECT_EQ(m_player.plays.front().path, m_port->Dir().Path() + "/tada.wav");
 }
 
 TEST_F(VerstelDlgTest, ShowTimeZeroOpensNoDialog)
@@ -884,7 +879,7 @@ TEST_F(VerstelDlgTest, ResizeBeforeTheTilesExistChangesNothing)
 
 TEST_F(VerstelDlgTest, KeptValuesAreShownAtTheStartAndEachResetIsWrittenAtOnce)
 {
-    const std::string state = m_dir->Path() + "/Verstel.trip";
+    const std::string state = m_port->Dir().Path() + "/Verstel.trip";
     const auto onDisk = [&] {
         std::ifstream in(state, std::ios::binary);
         const TripStateParse parse = ParseTripState(
@@ -976,7 +971,7 @@ TEST_F(VerstelDlgTest, CloseStopsTimerAndReader)
 
     const int handled = m_dlg->handled;
     const std::size_t plays = m_player.plays.size();
-    m_pty->TryWrite(Rmc("120001", "30.000"));
+    m_port->Pty().TryWrite(Rmc("120001", "30.000"));
     RunEventsFor(3500ms);
     EXPECT_EQ(m_dlg->handled, handled);
     EXPECT_EQ(m_player.plays.size(), plays);
