@@ -2,6 +2,8 @@
 
 #include "gps/NmeaChecksum.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +101,8 @@ void CGpsReceiver::Start(int port, int baud, IGpsNotify* notify)
     // Set before the thread exists, so that a Stop right after Start cannot be undone.
     m_bRunning = true;
     m_hThread = std::thread([this] { ReadLoop(); });
+    // Named, so that top -H and the benchmarks tell the reader from the window's thread.
+    pthread_setname_np(m_hThread.native_handle(), "verstel-reader");
 }
 
 void CGpsReceiver::Stop()

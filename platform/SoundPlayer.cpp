@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <pthread.h>
 // alsa/error.h declares snd_lib_error_set_local outside its C linkage block.
 extern "C" {
 #include <alsa/asoundlib.h>
@@ -61,8 +62,10 @@ void CSoundPlayer::PlaySound(const std::string& path)
         m_strPending = path;
         m_bPending = true;
         m_bCut = true;
-        if (!m_thread.joinable())
+        if (!m_thread.joinable()) {
             m_thread = std::thread(&CSoundPlayer::PlaybackLoop, this);
+            pthread_setname_np(m_thread.native_handle(), "verstel-sound");
+        }
     }
     m_cvWork.notify_one();
 }

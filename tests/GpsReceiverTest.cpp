@@ -1,6 +1,7 @@
 // CGpsReceiver through a real pseudo-terminal: the reader thread, the opening cycle, bytes
 // reaching line assembly unchanged, and the stop protocol; snapshots while a reader stores lines.
 #include "GpsTestSupport.h"
+#include "ThreadNames.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,16 @@ TEST_F(GpsLink, TwoHundredStartStopCyclesLeaveNoDescriptorOrThread)
     }
     EXPECT_EQ(CountOpenFds(), fds);
     EXPECT_TRUE(WaitUntil([&] { return CountThreads() == threads; }, 1s)) << CountThreads();
+}
+
+// The reader's thread is told from the window's thread by its name (top -H, the benchmarks).
+TEST_F(GpsLink, TheReaderRunsOnAThreadOfItsOwnName)
+{
+    ASSERT_EQ(CountThreadsNamed("verstel-reader"), 0);
+    m_rx.Start(kPort, 4800, &m_rec);
+    EXPECT_EQ(CountThreadsNamed("verstel-reader"), 1);
+    m_rx.Stop();
+    EXPECT_EQ(CountThreadsNamed("verstel-reader"), 0);
 }
 
 // An unplugged adapter: the port is closed, the opening cycle reports every 500 ms without

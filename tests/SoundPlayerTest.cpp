@@ -1,5 +1,6 @@
 #include "platform/SoundPlayer.h"
 #include "tests/TestDir.h"
+#include "tests/ThreadNames.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -149,6 +150,8 @@ TEST_F(SoundPlayerTest, PlaysTheSamplesOfTheWav)
         {
             CSoundPlayer player("verstel_file");
             player.PlaySound(wav.string());
+            // Its own thread, told from the others by its name.
+            EXPECT_EQ(CountThreadsNamed("verstel-sound"), 1);
             ExpectPlayed(WaitForOutput(Output(), expected.size()), expected);
         }
     }
@@ -208,6 +211,7 @@ TEST_F(SoundPlayerTest, DestroyedWithoutAnySoundStartsNoThread)
     testing::internal::CaptureStderr();
     {
         CSoundPlayer player("verstel_file");
+        EXPECT_EQ(CountThreadsNamed("verstel-sound"), 0);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(fs::exists(Output()));
