@@ -95,10 +95,7 @@ void PrintTo(const Flood& flood, std::ostream* os)
 class VerstelDlgFloodTest : public ::testing::TestWithParam<Flood>
 {
 protected:
-    void SetUp() override
-    {
-        m_port.emplace(kPort, 115200);
-    }
+    void SetUp() override { m_port.emplace(kPort, 115200); }
 
     void TearDown() override
     {

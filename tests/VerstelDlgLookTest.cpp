@@ -74,10 +74,7 @@ std::string MoscowRmc(const std::string& time)
 class VerstelDlgLookTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_port.emplace(kPort, 115200);
-    }
+    void SetUp() override { m_port.emplace(kPort, 115200); }
 
     void TearDown() override
     {
